@@ -1,0 +1,339 @@
+#include "core/SJsonObj.h"
+
+#include "core/SJsonArray.h"
+#include "core/SJsonParse.h"
+#include "core/SJsonText.h"
+#include "core/SJsonValue.h"
+#include "core/SStream.h"
+
+SJsonObj::SJsonObj() : SJsonItem(JSON_KIND_OBJECT), observer(nullptr), observerData(nullptr)
+{
+}
+
+SJsonObj::~SJsonObj()
+{
+    DeleteMembers();
+    if (observer)
+        observer(this, JSON_EVENT_DESTROYED);
+}
+
+void SJsonObj::DeleteMembers()
+{
+    items.DeleteAll();
+    names.DeleteAll();
+    nameIndex.RemoveAll();
+}
+
+// --- Text form --------------------------------------------------------------
+
+namespace
+{
+
+// The position after the last member the writers emit: with
+// JSON_WRITE_SKIP_EMPTY, members that test empty are left out.
+int LastWrittenMember(const SArray<SJsonItem*>& items, int flags)
+{
+    int last = items.GetCount() - 1;
+    if (flags & JSON_WRITE_SKIP_EMPTY)
+    {
+        const bool deep = (flags & JSON_WRITE_DEEP_EMPTY) != 0;
+        while (last >= 0 && items[last]->IsEmpty(deep))
+            last--;
+    }
+    return last;
+}
+
+bool IsLeftOut(const SJsonItem* item, int flags)
+{
+    return (flags & JSON_WRITE_SKIP_EMPTY) && item->IsEmpty((flags & JSON_WRITE_DEEP_EMPTY) != 0);
+}
+
+}  // namespace
+
+bool SJsonObj::Write(SStream* stream, int indent, int flags) const
+{
+    if (!stream)
+        return false;
+    const int last = LastWrittenMember(items, flags);
+    if (last < 0)
+        return SJsonWriteBytes(stream, "{}", 2);
+
+    if (indent < 0)
+    {
+        if (!SJsonWriteBytes(stream, "{", 1))
+            return false;
+        bool first = true;
+        for (int i = 0; i <= last; i++)
+        {
+            if (IsLeftOut(items[i], flags))
+                continue;
+            if (!first && !SJsonWriteBytes(stream, ",", 1))
+                return false;
+            first = false;
+            if (!SJsonWriteQuoted(stream, names[i]->GetText(), names[i]->GetLength()) || !SJsonWriteBytes(stream, ":", 1) ||
+                !items[i]->Write(stream, indent, flags))
+                return false;
+        }
+        return SJsonWriteBytes(stream, "}", 1);
+    }
+
+    const int childIndent = indent == 0 ? 0 : indent + 1;
+    if (!SJsonWriteBytes(stream, "{\r\n", 3) || !SJsonWriteTabs(stream, indent))
+        return false;
+    for (int i = 0; i <= last; i++)
+    {
+        if (IsLeftOut(items[i], flags))
+            continue;
+        if (!SJsonWriteQuoted(stream, names[i]->GetText(), names[i]->GetLength()) || !SJsonWriteBytes(stream, ": ", 2) ||
+            !items[i]->Write(stream, childIndent, flags))
+            return false;
+        if (i < last)
+        {
+            if (!SJsonWriteBytes(stream, ",\r\n", 3) || !SJsonWriteTabs(stream, indent))
+                return false;
+        }
+        else if (!SJsonWriteBytes(stream, "\r\n", 2) || !SJsonWriteTabs(stream, indent - 1))
+        {
+            return false;
+        }
+    }
+    return SJsonWriteBytes(stream, "}", 1);
+}
+
+void SJsonObj::AppendText(SString& out, int flags) const
+{
+    const int last = LastWrittenMember(items, flags);
+    if (last < 0)
+    {
+        SJsonAppend(out, "{}", 2);
+        return;
+    }
+    SJsonAppend(out, "{", 1);
+    bool first = true;
+    for (int i = 0; i <= last; i++)
+    {
+        if (IsLeftOut(items[i], flags))
+            continue;
+        SJsonAppendName(out, first, names[i]->GetText(), names[i]->GetLength());
+        first = false;
+        items[i]->AppendText(out, flags);
+    }
+    SJsonAppend(out, "}", 1);
+}
+
+bool SJsonObj::Parse(const char* text)
+{
+    DeleteMembers();
+    if (!text || text[0] != '{')
+        return false;
+    return SJsonParseObject(text + 1, this) != nullptr;
+}
+
+// --- Copies and tests -------------------------------------------------------
+
+SJsonObj* SJsonObj::Clone() const
+{
+    SJsonObj* copy = NewObject();
+    for (int i = 0; i < items.GetCount(); i++)
+    {
+        SJsonItem* member = items[i]->Clone();
+        if (!copy->Add(names[i]->GetText(), member))
+            delete member;
+    }
+    return copy;
+}
+
+SString SJsonObj::ToString() const
+{
+    return SString();
+}
+
+bool SJsonObj::IsEmpty(bool deep) const
+{
+    if (!deep)
+        return items.IsEmpty();
+    for (const SJsonItem* item : items)
+    {
+        if (!item->IsEmpty(true))
+            return false;
+    }
+    return true;
+}
+
+uint64_t SJsonObj::GetBinaryTag(int nameLength) const
+{
+    return static_cast<uint64_t>(nameLength) * 8 + 0;
+}
+
+// --- Members ----------------------------------------------------------------
+
+SJsonItem* SJsonObj::Add(const char* name, SJsonItem* item)
+{
+    if (!item)
+        return nullptr;
+    SString* ownName = new SString(name);
+    if (!AddNamed(ownName, item))
+    {
+        delete ownName;
+        return nullptr;
+    }
+    return item;
+}
+
+bool SJsonObj::AddNamed(SString* name, SJsonItem* item)
+{
+    if (!nameIndex.Add(*name, items.GetCount()))
+        return false;
+    names.Add(name);
+    items.Add(item);
+    return true;
+}
+
+int SJsonObj::IndexOf(const char* name) const
+{
+    int index = -1;
+    if (!nameIndex.Get(name ? name : "", &index))
+        return -1;
+    return index;
+}
+
+SJsonItem* SJsonObj::Get(const char* name) const
+{
+    const int index = IndexOf(name);
+    return index < 0 ? nullptr : items[index];
+}
+
+void SJsonObj::ReplaceAt(int index, SJsonItem* item)
+{
+    SJsonItem* old = items[index];
+    items[index] = item;
+    delete old;
+}
+
+SJsonObj* SJsonObj::NewObject() const
+{
+    SJsonObj* object = new SJsonObj;
+    object->observer = observer;
+    object->observerData = observerData;
+    if (observer)
+        observer(object, JSON_EVENT_CREATED);
+    return object;
+}
+
+SJsonArray* SJsonObj::NewArray() const
+{
+    SJsonArray* array = new SJsonArray;
+    array->observer = observer;
+    array->observerData = observerData;
+    if (observer)
+        observer(array, JSON_EVENT_CREATED);
+    return array;
+}
+
+SJsonObj* SJsonObj::SetObject(const char* name)
+{
+    const int index = IndexOf(name);
+    if (index >= 0 && items[index]->kind == JSON_KIND_OBJECT)
+        return static_cast<SJsonObj*>(items[index]);
+    SJsonObj* object = NewObject();
+    if (index >= 0)
+        ReplaceAt(index, object);
+    else
+        Add(name, object);
+    return object;
+}
+
+SJsonArray* SJsonObj::SetArray(const char* name)
+{
+    const int index = IndexOf(name);
+    if (index >= 0 && items[index]->kind == JSON_KIND_ARRAY)
+        return static_cast<SJsonArray*>(items[index]);
+    SJsonArray* array = NewArray();
+    if (index >= 0)
+        ReplaceAt(index, array);
+    else
+        Add(name, array);
+    return array;
+}
+
+SJsonValue* SJsonObj::SetValue(const char* name)
+{
+    const int index = IndexOf(name);
+    if (index >= 0 && items[index]->kind == JSON_KIND_VALUE)
+        return static_cast<SJsonValue*>(items[index]);
+    SJsonValue* value = new SJsonValue;
+    if (index >= 0)
+        ReplaceAt(index, value);
+    else
+        Add(name, value);
+    return value;
+}
+
+SJsonValue* SJsonObj::SetString(const char* name, const char* text)
+{
+    SJsonValue* value = SetValue(name);
+    value->SetString(text);
+    return value;
+}
+
+SJsonValue* SJsonObj::SetInt(const char* name, int64_t number)
+{
+    SJsonValue* value = SetValue(name);
+    value->SetInt(number);
+    return value;
+}
+
+SJsonValue* SJsonObj::SetBool(const char* name, bool flag)
+{
+    SJsonValue* value = SetValue(name);
+    value->SetBool(flag);
+    return value;
+}
+
+SJsonValue* SJsonObj::SetTrue(const char* name)
+{
+    return SetBool(name, true);
+}
+
+SJsonValue* SJsonObj::SetId(ID id)
+{
+    return SetInt("id", static_cast<int64_t>(static_cast<uint32_t>(id)));
+}
+
+// --- Readings -----------------------------------------------------------------
+
+int64_t SJsonObj::ReadInt(const char* name) const
+{
+    const SJsonItem* item = Get(name);
+    if (!item || item->kind != JSON_KIND_VALUE)
+        return 0;
+    const SJsonValue* value = static_cast<const SJsonValue*>(item);
+    return value->type == JSON_TYPE_INT ? value->integer : 0;
+}
+
+const char* SJsonObj::ReadString(const char* name) const
+{
+    const SJsonItem* item = Get(name);
+    if (!item || item->kind != JSON_KIND_VALUE)
+        return "";
+    const SJsonValue* value = static_cast<const SJsonValue*>(item);
+    return value->type == JSON_TYPE_STRING ? value->text.GetText() : "";
+}
+
+bool SJsonObj::ReadFlag(const char* name) const
+{
+    const SJsonItem* item = Get(name);
+    return item && item->GetBool();
+}
+
+SJsonObj* SJsonObj::ReadObject(const char* name) const
+{
+    SJsonItem* item = Get(name);
+    return item && item->kind == JSON_KIND_OBJECT ? static_cast<SJsonObj*>(item) : nullptr;
+}
+
+SJsonArray* SJsonObj::ReadArray(const char* name) const
+{
+    SJsonItem* item = Get(name);
+    return item && item->kind == JSON_KIND_ARRAY ? static_cast<SJsonArray*>(item) : nullptr;
+}

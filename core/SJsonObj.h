@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/SArray.h"
+#include "core/SJsonItem.h"
+#include "core/SMap.h"
+#include "core/SString.h"
+#include "core/Types.h"
+
+class SJsonArray;
+class SJsonValue;
+struct SJsonReader;
+struct SJsonBinaryReader;
+
+// A JSON object: members in the order they were added, names unique (byte for
+// byte). names[i] names items[i]; nameIndex maps each name to its position.
+// Callers walk names and items by index, or look a member up with Get.
+class SJsonObj : public SJsonItem
+{
+public:
+    SJsonObserver observer;
+    void* observerData;
+    SMapString<int> nameIndex;
+    SArray<SString*> names;
+    SArray<SJsonItem*> items;
+
+    SJsonObj();
+    // Deletes the members, then sends JSON_EVENT_DESTROYED.
+    ~SJsonObj() override;
+
+    bool Write(SStream* stream, int indent, int flags) const override;
+    void AppendText(SString& out, int flags = 0) const override;
+    bool WriteBinary(SStream* stream) const override;
+    bool Parse(const char* text) override;
+    bool ReadBinary(SStream* stream) override;
+    SJsonObj* Clone() const override;
+    SString ToString() const override;
+    bool IsEmpty(bool deep) const override;
+    uint64_t GetBinaryTag(int nameLength) const override;
+
+    // Appends the member and returns the item. Null, and nothing changes, when
+    // the item is null or the name is present: the caller then still owns the
+    // item. The object keeps its own copy of the name.
+    SJsonItem* Add(const char* name, SJsonItem* item);
+    // Position of the member, or -1.
+    int IndexOf(const char* name) const;
+    // The member, or null.
+    SJsonItem* Get(const char* name) const;
+
+    // The member if it is an object; otherwise a new empty object (carrying
+    // this object's observer) that replaces the member in place, or is appended
+    // when there is no such member.
+    SJsonObj* SetObject(const char* name);
+    // The same for an array.
+    SJsonArray* SetArray(const char* name);
+    // A value member takes the new type and value in place; a container member
+    // is replaced in place by a new value; a missing member is appended.
+    SJsonValue* SetString(const char* name, const char* text);
+    SJsonValue* SetInt(const char* name, int64_t value);
+    SJsonValue* SetBool(const char* name, bool value);
+    SJsonValue* SetTrue(const char* name);
+    // SetInt of the member "id", the identifier taken as unsigned.
+    SJsonValue* SetId(ID id);
+
+    // The readings the system uses: a member of another kind or type reads as
+    // missing.
+    // The integer of an integer value, else 0.
+    int64_t ReadInt(const char* name) const;
+    // The text of a string value, else "". Valid while the member lives.
+    const char* ReadString(const char* name) const;
+    // GetBool of the member; false when it is missing.
+    bool ReadFlag(const char* name) const;
+    // The member if it is an object, else null.
+    SJsonObj* ReadObject(const char* name) const;
+    // The member if it is an array, else null.
+    SJsonArray* ReadArray(const char* name) const;
+
+private:
+    friend struct SJsonReader;
+    friend struct SJsonBinaryReader;
+
+    // Deletes every member (Parse and ReadBinary start with it).
+    void DeleteMembers();
+    // Appends a member whose name the object takes over. False when the name
+    // is present: nothing changes and the caller still owns both.
+    bool AddNamed(SString* name, SJsonItem* item);
+    // Stores item at the member's position and deletes the node it replaces.
+    void ReplaceAt(int index, SJsonItem* item);
+    // A new container carrying this object's observer (created event sent).
+    SJsonObj* NewObject() const;
+    SJsonArray* NewArray() const;
+    // The value member of that name, turned into (or replaced by, or added
+    // as) a value; the caller sets its type and field.
+    SJsonValue* SetValue(const char* name);
+};

@@ -1,0 +1,218 @@
+#include "core/SMd5.h"
+
+#include "core/SFile.h"
+#include "core/SMem.h"
+
+#include <cstring>
+
+namespace {
+
+inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+inline uint32_t LoadLittleEndian32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+inline void StoreLittleEndian32(unsigned char* p, uint32_t v)
+{
+    p[0] = (unsigned char)v;
+    p[1] = (unsigned char)(v >> 8);
+    p[2] = (unsigned char)(v >> 16);
+    p[3] = (unsigned char)(v >> 24);
+}
+
+// The four round functions in forms with fewer operations than RFC 1321's
+// but the same values. G is split into two disjoint terms that are added
+// separately, which shortens the dependency chain on b.
+#define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
+#define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
+#define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
+
+#define MD5_STEP(f, a, b, c, d, x, t, s)       \
+    a += f(b, c, d) + (x) + (t);               \
+    a = RotateLeft(a, s) + (b)
+
+#define MD5_STEP_G(a, b, c, d, x, t, s)                    \
+    a += ((~(d)) & (c)) + (x) + (t) + ((d) & (b));         \
+    a = RotateLeft(a, s) + (b)
+
+const char HEX_DIGITS[] = "0123456789abcdef";
+
+}  // namespace
+
+void SMd5::Init()
+{
+    m_state[0] = 0x67452301u;
+    m_state[1] = 0xEFCDAB89u;
+    m_state[2] = 0x98BADCFEu;
+    m_state[3] = 0x10325476u;
+    m_count[0] = m_count[1] = 0;
+}
+
+void SMd5::Transform(const unsigned char* block)
+{
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i)
+        x[i] = LoadLittleEndian32(block + 4 * i);
+    uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
+
+    MD5_STEP(MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
+    MD5_STEP(MD5_F, d, a, b, c, x[1], 0xe8c7b756, 12);
+    MD5_STEP(MD5_F, c, d, a, b, x[2], 0x242070db, 17);
+    MD5_STEP(MD5_F, b, c, d, a, x[3], 0xc1bdceee, 22);
+    MD5_STEP(MD5_F, a, b, c, d, x[4], 0xf57c0faf, 7);
+    MD5_STEP(MD5_F, d, a, b, c, x[5], 0x4787c62a, 12);
+    MD5_STEP(MD5_F, c, d, a, b, x[6], 0xa8304613, 17);
+    MD5_STEP(MD5_F, b, c, d, a, x[7], 0xfd469501, 22);
+    MD5_STEP(MD5_F, a, b, c, d, x[8], 0x698098d8, 7);
+    MD5_STEP(MD5_F, d, a, b, c, x[9], 0x8b44f7af, 12);
+    MD5_STEP(MD5_F, c, d, a, b, x[10], 0xffff5bb1, 17);
+    MD5_STEP(MD5_F, b, c, d, a, x[11], 0x895cd7be, 22);
+    MD5_STEP(MD5_F, a, b, c, d, x[12], 0x6b901122, 7);
+    MD5_STEP(MD5_F, d, a, b, c, x[13], 0xfd987193, 12);
+    MD5_STEP(MD5_F, c, d, a, b, x[14], 0xa679438e, 17);
+    MD5_STEP(MD5_F, b, c, d, a, x[15], 0x49b40821, 22);
+
+    MD5_STEP_G(a, b, c, d, x[1], 0xf61e2562, 5);
+    MD5_STEP_G(d, a, b, c, x[6], 0xc040b340, 9);
+    MD5_STEP_G(c, d, a, b, x[11], 0x265e5a51, 14);
+    MD5_STEP_G(b, c, d, a, x[0], 0xe9b6c7aa, 20);
+    MD5_STEP_G(a, b, c, d, x[5], 0xd62f105d, 5);
+    MD5_STEP_G(d, a, b, c, x[10], 0x02441453, 9);
+    MD5_STEP_G(c, d, a, b, x[15], 0xd8a1e681, 14);
+    MD5_STEP_G(b, c, d, a, x[4], 0xe7d3fbc8, 20);
+    MD5_STEP_G(a, b, c, d, x[9], 0x21e1cde6, 5);
+    MD5_STEP_G(d, a, b, c, x[14], 0xc33707d6, 9);
+    MD5_STEP_G(c, d, a, b, x[3], 0xf4d50d87, 14);
+    MD5_STEP_G(b, c, d, a, x[8], 0x455a14ed, 20);
+    MD5_STEP_G(a, b, c, d, x[13], 0xa9e3e905, 5);
+    MD5_STEP_G(d, a, b, c, x[2], 0xfcefa3f8, 9);
+    MD5_STEP_G(c, d, a, b, x[7], 0x676f02d9, 14);
+    MD5_STEP_G(b, c, d, a, x[12], 0x8d2a4c8a, 20);
+
+    MD5_STEP(MD5_H, a, b, c, d, x[5], 0xfffa3942, 4);
+    MD5_STEP(MD5_H, d, a, b, c, x[8], 0x8771f681, 11);
+    MD5_STEP(MD5_H, c, d, a, b, x[11], 0x6d9d6122, 16);
+    MD5_STEP(MD5_H, b, c, d, a, x[14], 0xfde5380c, 23);
+    MD5_STEP(MD5_H, a, b, c, d, x[1], 0xa4beea44, 4);
+    MD5_STEP(MD5_H, d, a, b, c, x[4], 0x4bdecfa9, 11);
+    MD5_STEP(MD5_H, c, d, a, b, x[7], 0xf6bb4b60, 16);
+    MD5_STEP(MD5_H, b, c, d, a, x[10], 0xbebfbc70, 23);
+    MD5_STEP(MD5_H, a, b, c, d, x[13], 0x289b7ec6, 4);
+    MD5_STEP(MD5_H, d, a, b, c, x[0], 0xeaa127fa, 11);
+    MD5_STEP(MD5_H, c, d, a, b, x[3], 0xd4ef3085, 16);
+    MD5_STEP(MD5_H, b, c, d, a, x[6], 0x04881d05, 23);
+    MD5_STEP(MD5_H, a, b, c, d, x[9], 0xd9d4d039, 4);
+    MD5_STEP(MD5_H, d, a, b, c, x[12], 0xe6db99e5, 11);
+    MD5_STEP(MD5_H, c, d, a, b, x[15], 0x1fa27cf8, 16);
+    MD5_STEP(MD5_H, b, c, d, a, x[2], 0xc4ac5665, 23);
+
+    MD5_STEP(MD5_I, a, b, c, d, x[0], 0xf4292244, 6);
+    MD5_STEP(MD5_I, d, a, b, c, x[7], 0x432aff97, 10);
+    MD5_STEP(MD5_I, c, d, a, b, x[14], 0xab9423a7, 15);
+    MD5_STEP(MD5_I, b, c, d, a, x[5], 0xfc93a039, 21);
+    MD5_STEP(MD5_I, a, b, c, d, x[12], 0x655b59c3, 6);
+    MD5_STEP(MD5_I, d, a, b, c, x[3], 0x8f0ccc92, 10);
+    MD5_STEP(MD5_I, c, d, a, b, x[10], 0xffeff47d, 15);
+    MD5_STEP(MD5_I, b, c, d, a, x[1], 0x85845dd1, 21);
+    MD5_STEP(MD5_I, a, b, c, d, x[8], 0x6fa87e4f, 6);
+    MD5_STEP(MD5_I, d, a, b, c, x[15], 0xfe2ce6e0, 10);
+    MD5_STEP(MD5_I, c, d, a, b, x[6], 0xa3014314, 15);
+    MD5_STEP(MD5_I, b, c, d, a, x[13], 0x4e0811a1, 21);
+    MD5_STEP(MD5_I, a, b, c, d, x[4], 0xf7537e82, 6);
+    MD5_STEP(MD5_I, d, a, b, c, x[11], 0xbd3af235, 10);
+    MD5_STEP(MD5_I, c, d, a, b, x[2], 0x2ad7d2bb, 15);
+    MD5_STEP(MD5_I, b, c, d, a, x[9], 0xeb86d391, 21);
+
+    m_state[0] += a;
+    m_state[1] += b;
+    m_state[2] += c;
+    m_state[3] += d;
+}
+
+void SMd5::Update(const void* data, uint32_t n)
+{
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    uint32_t buffered = (m_count[0] >> 3) & 63;
+    uint32_t bitsLow = n << 3;
+    m_count[0] += bitsLow;
+    if (m_count[0] < bitsLow)
+        ++m_count[1];
+    m_count[1] += n >> 29;
+
+    if (buffered) {
+        uint32_t room = 64 - buffered;
+        if (n < room) {
+            memcpy(m_buffer + buffered, p, n);
+            return;
+        }
+        memcpy(m_buffer + buffered, p, room);
+        Transform(m_buffer);
+        p += room;
+        n -= room;
+    }
+    // Whole blocks straight from the caller's bytes, without copying.
+    for (; n >= 64; p += 64, n -= 64)
+        Transform(p);
+    memcpy(m_buffer, p, n);
+}
+
+void SMd5::Final()
+{
+    unsigned char bits[8];
+    StoreLittleEndian32(bits, m_count[0]);
+    StoreLittleEndian32(bits + 4, m_count[1]);
+    static const unsigned char padding[64] = {0x80};
+    uint32_t buffered = (m_count[0] >> 3) & 63;
+    Update(padding, buffered < 56 ? 56 - buffered : 120 - buffered);
+    Update(bits, 8);
+    for (int i = 0; i < 4; ++i)
+        StoreLittleEndian32(m_digest + 4 * i, m_state[i]);
+    memset(m_state, 0, sizeof(m_state));
+    memset(m_count, 0, sizeof(m_count));
+    memset(m_buffer, 0, sizeof(m_buffer));
+}
+
+SString SMd5::GetText() const
+{
+    SString text;
+    text.SetLength(2 * int(sizeof(m_digest)));
+    char* out = text.GetBuffer();
+    for (unsigned char byte : m_digest) {
+        *out++ = HEX_DIGITS[byte >> 4];
+        *out++ = HEX_DIGITS[byte & 15];
+    }
+    return text;
+}
+
+SString SMd5String(const char* text)
+{
+    if (!text)
+        return SString();
+    SMd5 md5;
+    md5.Update(text, uint32_t(strlen(text)));
+    md5.Final();
+    return md5.GetText();
+}
+
+SString SMd5Mem(const SMem* mem)
+{
+    if (!mem || !mem->IsOpen())
+        return SString();
+    SMd5 md5;
+    md5.Update(mem->GetBuffer(), uint32_t(mem->GetSize()));
+    md5.Final();
+    return md5.GetText();
+}
+
+SString SMd5File(SFile* file)
+{
+    if (!file || !file->IsOpen())
+        return SString();
+    SMd5 md5;
+    if (!file->FeedContent([&md5](const void* piece, int n) { md5.Update(piece, uint32_t(n)); }))
+        return SString();
+    md5.Final();
+    return md5.GetText();
+}

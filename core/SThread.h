@@ -1,0 +1,113 @@
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+
+#include "core/SMap.h"
+
+class SGui;
+class SWnd;
+
+// --- Thread registry ----------------------------------------------------------
+// One record per framework thread: the toolkit windows (SGui) and the hidden
+// framework windows (SWnd) created on that thread, keyed by window handle.
+struct SThreadWindows
+{
+    DWORD threadId;
+    SMap<HWND, SGui*> guiMap;
+    SMap<HWND, SWnd*> wndMap;
+};
+
+// Thread identifier -> record, guarded by g_threadMapLock. The framework's
+// start-up initialises the lock and registers the main thread; every SThread
+// worker registers itself while it runs. Lock order: a window-map lock
+// (g_guiMapLock, g_wndMapLock) is always taken before g_threadMapLock, never
+// after it.
+extern SMap<DWORD, SThreadWindows*> g_threadMap;
+extern CRITICAL_SECTION g_threadMapLock;
+
+// Both take g_threadMapLock themselves. Registering a thread that already has
+// a record keeps that record (and returns false). Unregistering frees the
+// record and its two maps (not the windows they name); false when the thread
+// had none.
+bool SThreadRegister(DWORD threadId);
+bool SThreadUnregister(DWORD threadId);
+// Frees every record and empties g_threadMap (framework shut-down).
+void SThreadUnregisterAll();
+
+// --- Worker thread ------------------------------------------------------------
+// The base of every worker: derived classes put their work in Run. One object
+// owns at most one Win32 thread at a time; a finished thread can be started
+// again.
+//
+// Life of an object: idle (no handle); started (handle and identifier set,
+// IsRunning true from the moment Start returns until Run and OnEnd have
+// returned); finished (IsRunning false, the handle still open until Kill,
+// Start or the destructor closes it). Once the worker clears its running flag
+// it no longer touches the object, so the owner may delete it as soon as it
+// sees IsRunning false.
+class SThread
+{
+public:
+    SThread();
+    // Terminates a thread that still runs its work and closes its handle. A derived
+    // worker whose Run uses its own members must stop the thread in its own
+    // destructor: those members are gone by the time this one runs.
+    virtual ~SThread();
+
+    // Kills an earlier thread of this object first (false when that fails),
+    // calls OnStart on the calling thread, then creates the thread, which
+    // runs SThreadEntry. False when the thread cannot be created.
+    virtual bool Start();
+    // Waits up to the given time (INFINITE: without limit) for the thread to
+    // end; returns at once when no thread runs.
+    virtual void Wait(DWORD milliseconds);
+    // Terminates the thread when it still runs its work (a thread that has
+    // finished it is left to end on its own) and forgets it. True when there
+    // was no thread; false only when its handle cannot be closed (the object
+    // then keeps it).
+    virtual bool Kill();
+    // Wait, then Kill.
+    virtual bool Stop(DWORD milliseconds);
+    // Called by Start on the calling thread just before the thread is created.
+    virtual void OnStart();
+    // The work, on the new thread. Workers return false when done.
+    virtual bool Run();
+    // Hook for the end of a folder watch. This framework runs no folder
+    // watches, so the base never calls it; it keeps its place among the
+    // virtual operations for derived workers.
+    virtual void OnWatchEnd();
+    // Called on the thread after Run.
+    virtual void OnEnd();
+
+    // Polled by other threads (the busy dialog every 100 ms).
+    bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
+    // Non-zero once a thread has been started, until Kill forgets it.
+    DWORD GetThreadId() const { return m_threadId; }
+
+    // The window the worker reports to; set by whoever creates the worker,
+    // before Start; never read by the framework.
+    SGui* m_reportWnd;
+
+private:
+    friend DWORD WINAPI SThreadEntry(LPVOID parameter);
+
+    // Terminates a live thread and closes the handle; shared by Kill and the
+    // destructor.
+    bool Release();
+
+    HANDLE m_thread;
+    // Cleared by the thread when it ends; Wait uses it.
+    std::atomic<HANDLE> m_waitHandle;
+    DWORD m_threadId;
+    std::atomic<bool> m_running;
+    // Set by the thread once it has reached SThreadEntry.
+    std::atomic<bool> m_begun;
+};
+
+// The thread procedure of every SThread (the parameter is the object):
+// registers the thread, seeds the run-time's random generator for it, runs
+// Run and OnEnd, clears the object's running state and unregisters the
+// thread. Returns 0.
+DWORD WINAPI SThreadEntry(LPVOID parameter);

@@ -1,0 +1,502 @@
+#include "core/SZip.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include <minizip/unzip.h>
+
+#include "core/SMem.h"
+#include "core/SStream.h"
+
+namespace {
+
+// Host systems (high byte of "version made by") whose external attributes are
+// DOS attributes: FAT, host 7, NTFS and VFAT. Others keep a Unix-style mode
+// word in the upper 16 bits.
+bool HasDosAttributes(unsigned host)
+{
+    return host == 0 || host == 7 || host == 11 || host == 14;
+}
+
+constexpr unsigned long DOS_FOLDER_ATTRIBUTE = 0x10;
+constexpr unsigned long MODE_FOLDER_BIT = 0x40000000;
+
+// General-purpose flag bit 0: the entry is encrypted.
+constexpr unsigned long FLAG_ENCRYPTED = 0x1;
+constexpr unsigned long METHOD_STORED = 0;
+constexpr unsigned long METHOD_DEFLATED = 8;
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// --- The caller's block as a file for the unzip core --------------------------
+
+voidpf ZCALLBACK SourceOpen(voidpf, const void* source, int mode)
+{
+    return (mode & ZLIB_FILEFUNC_MODE_WRITE) ? nullptr : const_cast<void*>(source);
+}
+
+uLong ZCALLBACK SourceRead(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    ZIP_SOURCE* source = static_cast<ZIP_SOURCE*>(stream);
+    if (source->position >= source->size)
+        return 0;
+    uint64_t available = source->size - source->position;
+    uLong count = available < size ? uLong(available) : size;
+    memcpy(buffer, source->data + source->position, count);
+    source->position += count;
+    return count;
+}
+
+uLong ZCALLBACK SourceWrite(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK SourceTell(voidpf, voidpf stream)
+{
+    return static_cast<ZIP_SOURCE*>(stream)->position;
+}
+
+// Like fseek on a file that cannot grow: a target beyond the end fails.
+long ZCALLBACK SourceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    ZIP_SOURCE* source = static_cast<ZIP_SOURCE*>(stream);
+    uint64_t base;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        base = 0;
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = source->position;
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = source->size;
+        break;
+    default:
+        return -1;
+    }
+    if (offset > source->size - base)
+        return -1;
+    source->position = base + offset;
+    return 0;
+}
+
+// The block belongs to the caller: closing releases nothing.
+int ZCALLBACK SourceClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK SourceError(voidpf, voidpf)
+{
+    return 0;
+}
+
+// --- Handle state ------------------------------------------------------------
+
+// Null handle: ZIP_ERR_ARGUMENT; another kind: ZIP_ERR_HANDLE.
+int CheckHandle(const ZIP_HANDLE* handle)
+{
+    if (!handle)
+        return ZIP_ERR_ARGUMENT;
+    return handle->kind == ZIP_KIND_READER ? ZIP_OK : ZIP_ERR_HANDLE;
+}
+
+int EntryCount(const ZIP_STATE& state)
+{
+    unz_global_info64 info;
+    if (unzGetGlobalInfo64(state.core, &info) != UNZ_OK)
+        return 0;
+    return info.number_entry > uint64_t(INT_MAX) ? INT_MAX : int(info.number_entry);
+}
+
+void CloseOpenEntry(ZIP_STATE& state)
+{
+    if (state.openIndex < 0)
+        return;
+    unzCloseCurrentFile(state.core);
+    state.openIndex = -1;
+}
+
+// Steps the core to entry index: back to the first entry when index lies
+// behind it, then forward one entry at a time. A directory record that cannot
+// be read stops the stepping for good (the core would not move on).
+int PositionOn(ZIP_STATE& state, int index)
+{
+    if (state.coreIndex < 0 || index < state.coreIndex) {
+        if (unzGoToFirstFile(state.core) != UNZ_OK) {
+            state.coreIndex = -1;
+            return ZIP_ERR_CORRUPT;
+        }
+        state.coreIndex = 0;
+    }
+    while (state.coreIndex < index) {
+        if (unzGoToNextFile(state.core) != UNZ_OK) {
+            state.coreIndex = -1;
+            return ZIP_ERR_CORRUPT;
+        }
+        ++state.coreIndex;
+    }
+    return ZIP_OK;
+}
+
+// Reads the information of the entry the core stands on. Opening the entry
+// without decompression makes the core compare its local header with the
+// central directory and tells where the local extra field ends.
+int ReadCurrentItem(ZIP_STATE& state, int index, ZIP_ITEM* item)
+{
+    unz_file_info64 info;
+    char rawName[ZIP_NAME_SIZE];
+    if (unzGetCurrentFileInfo64(state.core, &info, rawName, sizeof(rawName), nullptr, 0, nullptr, 0) != UNZ_OK)
+        return ZIP_ERR_CORRUPT;
+    // The core leaves a name that fills the buffer unterminated.
+    rawName[ZIP_NAME_SIZE - 1] = 0;
+
+    int opened = unzOpenCurrentFile2(state.core, nullptr, nullptr, 1);
+    if (opened != UNZ_OK)
+        return opened == UNZ_BADZIPFILE ? ZIP_ERR_CORRUPT : ZIP_ERR_READ;
+    bool extraInside = unzGetCurrentFileZStreamPos64(state.core) <= state.source.size;
+    unzCloseCurrentFile(state.core);
+    if (!extraInside)
+        return ZIP_ERR_READ;
+
+    item->index = index;
+    SString name = SZipCleanName(rawName);
+    memcpy(item->name, name.GetText(), size_t(name.GetLength()) + 1);
+    unsigned host = unsigned(info.version >> 8);
+    item->isFolder = (info.external_fa & (HasDosAttributes(host) ? DOS_FOLDER_ATTRIBUTE : MODE_FOLDER_BIT)) != 0;
+    item->compressedSize = uint32_t(info.compressed_size);
+    item->uncompressedSize = uint32_t(info.uncompressed_size);
+    return ZIP_OK;
+}
+
+// The item of the positioned entry: the cached one, or read and cached.
+int CurrentItem(ZIP_STATE& state, int index, ZIP_ITEM* item)
+{
+    if (index == state.itemIndex) {
+        *item = state.item;
+        return ZIP_OK;
+    }
+    int code = ReadCurrentItem(state, index, item);
+    if (code != ZIP_OK)
+        return code;
+    state.item = *item;
+    state.itemIndex = index;
+    return ZIP_OK;
+}
+
+}  // namespace
+
+// --- Names ---------------------------------------------------------------------
+
+SString SZipCleanName(const char* name)
+{
+    static const char* const CLIMBING_SEGMENTS[] = {"\\..\\", "\\../", "/../", "/..\\"};
+    const char* rest = name ? name : "";
+    for (;;) {
+        if (rest[0] && rest[1] == ':') {
+            rest += 2;
+            continue;
+        }
+        if (IsSeparator(rest[0])) {
+            ++rest;
+            continue;
+        }
+        const char* found = nullptr;
+        for (const char* segment : CLIMBING_SEGMENTS) {
+            found = strstr(rest, segment);
+            if (found)
+                break;
+        }
+        if (!found)
+            break;
+        rest = found + 4;
+    }
+    SString cleaned(rest);
+    if (cleaned.GetLength() > ZIP_NAME_SIZE - 1)
+        cleaned.SetLength(ZIP_NAME_SIZE - 1);
+    return cleaned;
+}
+
+bool SZipIsNameInside(const char* name)
+{
+    if (!name)
+        return true;
+    if (IsSeparator(name[0]) || strchr(name, ':'))
+        return false;
+    const char* segment = name;
+    for (const char* p = name;; ++p) {
+        if (*p == 0 || IsSeparator(*p)) {
+            if (p - segment == 2 && segment[0] == '.' && segment[1] == '.')
+                return false;
+            if (*p == 0)
+                return true;
+            segment = p + 1;
+        }
+    }
+}
+
+// --- Handles -------------------------------------------------------------------
+
+bool SZipStartsWithLocalHeader(const void* bytes, int size)
+{
+    static const unsigned char SIGNATURE[4] = {0x50, 0x4B, 0x03, 0x04};
+    return bytes && size >= 4 && memcmp(bytes, SIGNATURE, 4) == 0;
+}
+
+ZIP_HANDLE* SZipOpenMemory(const void* bytes, int size)
+{
+    if (!bytes || size <= 0)
+        return nullptr;
+    ZIP_HANDLE* handle = new (std::nothrow) ZIP_HANDLE();
+    if (!handle)
+        return nullptr;
+    handle->kind = ZIP_KIND_READER;
+    ZIP_STATE& state = handle->state;
+    state.source.data = static_cast<const unsigned char*>(bytes);
+    state.source.size = uint64_t(size);
+    state.source.position = 0;
+    state.openIndex = -1;
+    state.coreIndex = -1;
+    state.itemIndex = -1;
+    state.password = nullptr;
+    state.workBuffer = nullptr;
+    strcpy(state.baseFolder, "\\");
+
+    zlib_filefunc64_def functions;
+    functions.zopen64_file = SourceOpen;
+    functions.zread_file = SourceRead;
+    functions.zwrite_file = SourceWrite;
+    functions.ztell64_file = SourceTell;
+    functions.zseek64_file = SourceSeek;
+    functions.zclose_file = SourceClose;
+    functions.zerror_file = SourceError;
+    functions.opaque = nullptr;
+    state.core = unzOpen2_64(&state.source, &functions);
+    if (!state.core) {
+        delete handle;
+        return nullptr;
+    }
+    return handle;
+}
+
+int SZipSetBaseFolder(ZIP_HANDLE* handle, const char* folder)
+{
+    int code = CheckHandle(handle);
+    if (code != ZIP_OK)
+        return code;
+    if (!folder)
+        folder = "";
+    size_t length = strlen(folder);
+    bool addSeparator = length == 0 || !IsSeparator(folder[length - 1]);
+    if (length + (addSeparator ? 1 : 0) > size_t(ZIP_NAME_SIZE - 1))
+        return ZIP_ERR_ARGUMENT;
+    char* base = handle->state.baseFolder;
+    memcpy(base, folder, length);
+    if (addSeparator)
+        base[length++] = '\\';
+    base[length] = 0;
+    return ZIP_OK;
+}
+
+int SZipGetItem(ZIP_HANDLE* handle, int index, ZIP_ITEM* item)
+{
+    int code = CheckHandle(handle);
+    if (code != ZIP_OK)
+        return code;
+    ZIP_STATE& state = handle->state;
+    int count = EntryCount(state);
+    if (!item || index < -1 || index >= count)
+        return ZIP_ERR_ARGUMENT;
+    CloseOpenEntry(state);
+    if (index == -1) {
+        memset(item, 0, sizeof(*item));
+        item->index = count;
+        return ZIP_OK;
+    }
+    if (index != state.itemIndex) {
+        code = PositionOn(state, index);
+        if (code != ZIP_OK)
+            return code;
+    }
+    return CurrentItem(state, index, item);
+}
+
+int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* item, SString* folderPart,
+                     SString* target)
+{
+    int code = CheckHandle(handle);
+    if (code != ZIP_OK)
+        return code;
+    ZIP_STATE& state = handle->state;
+    CloseOpenEntry(state);
+    if (index < 0 || index >= EntryCount(state))
+        return ZIP_ERR_ARGUMENT;
+    code = PositionOn(state, index);
+    if (code != ZIP_OK)
+        return code;
+    code = CurrentItem(state, index, item);
+    if (code != ZIP_OK)
+        return code;
+
+    if (!name)
+        name = "";
+    if (!SZipIsNameInside(name))
+        return ZIP_ERR_OPEN;
+    if (!item->isFolder) {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(state.core, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return ZIP_ERR_CORRUPT;
+        if (info.flag & FLAG_ENCRYPTED)
+            return ZIP_ERR_PASSWORD;
+        // The core hands out the raw bytes of any other method as if they
+        // were the content.
+        if (info.compression_method != METHOD_STORED && info.compression_method != METHOD_DEFLATED)
+            return ZIP_ERR_INFLATE;
+    }
+
+    int split = -1;
+    for (int i = 0; name[i]; ++i)
+        if (IsSeparator(name[i]))
+            split = i;
+    folderPart->Set(name);
+    folderPart->SetLength(split + 1);
+    target->Set(state.baseFolder);
+    target->Append(name);
+    return ZIP_OK;
+}
+
+int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
+{
+    int code = CheckHandle(handle);
+    if (code != ZIP_OK)
+        return code;
+    if (!destination)
+        return ZIP_ERR_ARGUMENT;
+    ZIP_STATE& state = handle->state;
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(state.core, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return ZIP_ERR_CORRUPT;
+    int opened = unzOpenCurrentFile3(state.core, nullptr, nullptr, 0, state.password);
+    if (opened != UNZ_OK)
+        return opened == UNZ_BADZIPFILE ? ZIP_ERR_CORRUPT : ZIP_ERR_INFLATE;
+    state.openIndex = index;
+    if (!state.workBuffer)
+        state.workBuffer = new (std::nothrow) unsigned char[ZIP_PIECE_SIZE];
+
+    uint64_t total = 0;
+    if (!state.workBuffer)
+        code = ZIP_ERR_INFLATE;
+    while (code == ZIP_OK) {
+        int got = unzReadCurrentFile(state.core, state.workBuffer, ZIP_PIECE_SIZE);
+        if (got < 0)
+            code = ZIP_ERR_INFLATE;
+        else if (got == 0)
+            break;
+        else if (destination->WriteRaw(state.workBuffer, got) != got)
+            code = ZIP_ERR_OPEN;
+        else
+            total += uint64_t(got);
+    }
+    // The core checks the CRC only here, and only when the whole recorded
+    // size came out; a deflate stream that ends early must fail as well.
+    int closed = unzCloseCurrentFile(state.core);
+    state.openIndex = -1;
+    if (code == ZIP_OK && (closed != UNZ_OK || total != info.uncompressed_size))
+        code = ZIP_ERR_INFLATE;
+    return code;
+}
+
+int SZipExtractToMem(ZIP_HANDLE* handle, int index, const char* name, SArray<SMem*>* entries)
+{
+    if (CheckHandle(handle) == ZIP_OK && !entries)
+        return ZIP_ERR_ARGUMENT;
+    ZIP_ITEM item;
+    SString folderPart;
+    SString target;
+    int code = SZipPrepareEntry(handle, index, name, &item, &folderPart, &target);
+    if (code != ZIP_OK || item.isFolder || IsSeparator(target[target.GetLength() - 1]))
+        return code;
+
+    SMem* entry = new SMem();
+    entry->m_name = target.Mid(1, -1);
+    entries->Add(entry);
+    // Room for the recorded size up front instead of growing piece by piece;
+    // a size that proves false fails the entry in SZipReadEntry anyway.
+    entry->SetSize(item.uncompressedSize <= uint32_t(SMem::MAX_CAPACITY) ? int(item.uncompressedSize) : 0);
+    entry->Seek(0);
+    code = SZipReadEntry(handle, index, entry);
+    entry->Seek(0);
+    return code;
+}
+
+int SZipClose(ZIP_HANDLE* handle)
+{
+    int code = CheckHandle(handle);
+    if (code != ZIP_OK)
+        return code;
+    ZIP_STATE& state = handle->state;
+    CloseOpenEntry(state);
+    unzClose(state.core);
+    delete[] state.workBuffer;
+    delete handle;
+    return ZIP_OK;
+}
+
+// --- Unpacking a stream --------------------------------------------------------
+
+bool SStream::UnzipAll(SArray<SMem*>* entries)
+{
+    if (!entries)
+        return false;
+    const unsigned char* bytes;
+    int size;
+    unsigned char* block = nullptr;
+    if (m_isMemory) {
+        const SMem* memory = static_cast<const SMem*>(this);
+        bytes = memory->GetBuffer();
+        size = memory->GetSize();
+    } else {
+        size = GetSize();
+        block = new (std::nothrow) unsigned char[size > 0 ? size : 1];
+        if (!block)
+            return false;
+        Seek(0);
+        if (ReadRaw(block, size) != size)
+            size = 0;
+        Seek(0);
+        bytes = block;
+    }
+
+    ZIP_HANDLE* handle = nullptr;
+    if (SZipStartsWithLocalHeader(bytes, size))
+        handle = SZipOpenMemory(bytes, size);
+    if (!handle) {
+        delete[] block;
+        return false;
+    }
+    SZipSetBaseFolder(handle, "");
+
+    SArray<SMem*> unpacked;
+    ZIP_ITEM item;
+    int code = SZipGetItem(handle, -1, &item);
+    int count = item.index;
+    for (int index = 0; code == ZIP_OK && index < count; ++index) {
+        code = SZipGetItem(handle, index, &item);
+        if (code == ZIP_OK)
+            code = SZipExtractToMem(handle, index, item.name, &unpacked);
+    }
+    SZipClose(handle);
+    delete[] block;
+    if (code != ZIP_OK) {
+        unpacked.DeleteAll();
+        return false;
+    }
+    for (SMem* entry : unpacked)
+        entries->Add(entry);
+    return true;
+}

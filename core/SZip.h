@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/SArray.h"
+#include "core/SString.h"
+
+class SMem;
+class SStream;
+
+// Reading zip archives held in memory, over minizip's unzip. The framework
+// never writes archives. A handle reads from the caller's block without
+// copying or owning it: the block must outlive the handle.
+//
+// Entry names are cleaned (drive prefixes, leading separators and everything
+// up to a "\..\"-style segment are dropped) and then must stay inside the base
+// folder: a cleaned name that is absolute, names a drive or stream (a colon)
+// or has a ".." segment is refused, so nothing is ever written outside it.
+
+// Result codes (0 is success).
+enum
+{
+    ZIP_OK = 0,
+    ZIP_ERR_OPEN = 0x200,         // archive not openable; output not creatable or writable; name leaves the base folder
+    ZIP_ERR_CORRUPT = 0x700,      // local header disagrees with the central directory, or the directory is unreadable
+    ZIP_ERR_READ = 0x800,         // the entry's local extra field runs past the end of the archive
+    ZIP_ERR_PASSWORD = 0x1000,    // the entry is encrypted (no password is ever supplied)
+    ZIP_ERR_ARGUMENT = 0x10000,   // null handle or argument, index out of range, base folder too long
+    ZIP_ERR_HANDLE = 0x80000,     // the handle is not an archive-reading handle
+    ZIP_ERR_INFLATE = 0x5000000,  // decompression, size or checksum failure, or an unsupported method
+};
+
+// The only kind of handle: reading an archive.
+constexpr int ZIP_KIND_READER = 1;
+// Name and base-folder fields, terminating NUL included.
+constexpr int ZIP_NAME_SIZE = 260;
+// Entries are read through one work buffer of this size per handle.
+constexpr int ZIP_PIECE_SIZE = 16384;
+
+struct ZIP_ITEM
+{
+    int index;
+    // The cleaned entry name, at most ZIP_NAME_SIZE - 1 characters.
+    char name[ZIP_NAME_SIZE];
+    bool isFolder;
+    uint32_t compressedSize;
+    uint32_t uncompressedSize;
+};
+
+// The caller's block as the unzip core sees it: a file it can seek in.
+struct ZIP_SOURCE
+{
+    const unsigned char* data;
+    uint64_t size;
+    uint64_t position;
+};
+
+struct ZIP_STATE
+{
+    // minizip's unzFile, reading from source.
+    void* core;
+    ZIP_SOURCE source;
+    // Entry open for reading, -1 when none.
+    int openIndex;
+    // Entry the core stands on, -1 when unknown (before the first step, or
+    // after a step that failed).
+    int coreIndex;
+    // The last item read from the archive, served again without touching it;
+    // itemIndex -1 when none.
+    ZIP_ITEM item;
+    int itemIndex;
+    // Always null: encrypted entries are refused.
+    const char* password;
+    // ZIP_PIECE_SIZE bytes, allocated at the first extraction.
+    unsigned char* workBuffer;
+    // Ends with a backslash or slash; "\" after opening.
+    char baseFolder[ZIP_NAME_SIZE];
+};
+
+struct ZIP_HANDLE
+{
+    int kind;
+    ZIP_STATE state;
+};
+
+// True when the block is long enough for a local header and begins with its
+// signature, 50 4B 03 04: the drivers refuse anything else unopened.
+bool SZipStartsWithLocalHeader(const void* bytes, int size);
+// Opens the archive in bytes[0, size); null when it has no readable central
+// directory.
+ZIP_HANDLE* SZipOpenMemory(const void* bytes, int size);
+// Base folder for extraction; a separator is appended unless the folder ends
+// with one, and an empty folder becomes "\". ZIP_ERR_ARGUMENT when the result
+// does not fit ZIP_NAME_SIZE.
+int SZipSetBaseFolder(ZIP_HANDLE* handle, const char* folder);
+// Information on entry index; with index -1, the number of entries in
+// item->index (empty name, sizes 0). Closes any entry open for reading.
+int SZipGetItem(ZIP_HANDLE* handle, int index, ZIP_ITEM* item);
+// Writes entry index to base folder + name, creating its folders; a folder
+// entry creates the folder only. An existing file is replaced.
+int SZipExtractToFile(ZIP_HANDLE* handle, int index, const char* name);
+// Reads entry index into a new SMem named after the target path without its
+// first character (the name itself with the base "\"), appended to entries
+// before any byte is read and left at position 0. Folder entries add nothing.
+int SZipExtractToMem(ZIP_HANDLE* handle, int index, const char* name, SArray<SMem*>* entries);
+// Creates base + folder (or the folder alone without a base) with its parents.
+void SZipEnsureFolder(const char* base, const char* folder);
+// Closes the handle and frees it; the archive block stays with the caller.
+int SZipClose(ZIP_HANDLE* handle);
+
+// The steps both extraction operations share:
+// SZipPrepareEntry positions on entry index, takes its information into *item
+// and checks that it can be extracted under name: the name must stay inside
+// the base folder, and a file entry must be unencrypted and stored or
+// deflated. It gives the folder part of name (up to and including its last
+// separator) and the target path, base folder + name.
+int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* item, SString* folderPart,
+                     SString* target);
+// Reads the prepared entry index into destination in ZIP_PIECE_SIZE pieces;
+// fails when a write falls short or the data does not inflate to the
+// recorded size and CRC. The entry is closed again in every case.
+int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination);
+
+// Cleaning of a stored entry name, repeated from the start of what remains
+// until no rule applies: a drive prefix ("X:") is dropped; a leading
+// backslash or slash is dropped; otherwise everything up to and including the
+// first of the segments "\..\", "\../", "/../", "/..\" found anywhere is
+// dropped. At most ZIP_NAME_SIZE - 1 characters are kept.
+SString SZipCleanName(const char* name);
+// True when the name stays below a base folder: it does not start with a
+// separator, holds no colon and has no ".." segment.
+bool SZipIsNameInside(const char* name);

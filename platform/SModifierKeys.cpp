@@ -1,0 +1,18 @@
+#include "platform/SModifierKeys.h"
+
+#include <windows.h>
+
+int SGetModifierKeys()
+{
+    const bool shift = GetAsyncKeyState(VK_SHIFT) < 0;
+    const bool ctrl = GetAsyncKeyState(VK_CONTROL) < 0;
+    const bool alt = GetAsyncKeyState(VK_MENU) < 0;
+    int keys = 0;
+    if (shift)
+        keys |= MODIFIER_SHIFT;
+    if (ctrl && !alt)
+        keys |= MODIFIER_CTRL;
+    if (alt)
+        keys |= MODIFIER_ALT;
+    return keys;
+}

@@ -1,0 +1,129 @@
+#include "platform/SShader.h"
+
+#include <d2d1_1.h>
+
+#include <new>
+
+#include "platform/IShader.h"
+#include "platform/SGpu.h"
+#include "platform/SGpuApp.h"
+#include "platform/SSurface.h"
+
+namespace
+{
+// Property indexes of the scale properties.
+constexpr UINT32 FIRE_SCALE_X = 4;
+constexpr UINT32 FIRE_SCALE_Y = 5;
+constexpr UINT32 FIRE_RATIO = 6;
+constexpr UINT32 RAIN_SCALE_X = 7;
+constexpr UINT32 RAIN_SCALE_Y = 8;
+constexpr UINT32 OPACITY = 0;
+
+void SetFloat(ID2D1Effect* effect, UINT32 index, float value)
+{
+    effect->SetValue(index, D2D1_PROPERTY_TYPE_UNKNOWN, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+}
+}  // namespace
+
+SShader::SShader(SGpu* gpu, REFCLSID classId)
+    : m_external(false), m_pseudo(classId == SHADER_NONE), m_needsBackground(classId == SHADER_SOFTLIGHT),
+      m_needsScale(classId == SHADER_FIRE || classId == SHADER_RAIN), m_classId(classId), m_gpu(gpu),
+      m_effect(nullptr)
+{
+}
+
+SShader* SShader::Create(SGpu* gpu, REFCLSID classId)
+{
+    SShader* shader = new (std::nothrow) SShader(gpu, classId);
+    if (shader)
+        shader->CreateEffect();
+    return shader;
+}
+
+SShader::~SShader()
+{
+    ReleaseEffect();
+    m_followers.Free();
+    m_inputs.Free();
+}
+
+void SShader::CreateEffect()
+{
+    if (m_pseudo || m_effect || !m_gpu)
+        return;
+    if (!m_external)
+    {
+        bool registered = false;
+        if (g_gpuApp)
+        {
+            g_gpuApp->GetDeviceLock().Lock();
+            ID2D1Factory1* factory = g_gpuApp->GetD2DFactory();
+            ID2D1Properties* properties = nullptr;
+            if (factory && SUCCEEDED(factory->GetEffectProperties(m_classId, &properties)) && properties)
+            {
+                properties->Release();
+                registered = true;
+            }
+            g_gpuApp->GetDeviceLock().Unlock();
+        }
+        // Wine's factory cannot answer GetEffectProperties at all: the class
+        // is then registered again, which Direct2D accepts for a class it has.
+        if (!registered && !IShader::Register(m_classId))
+            return;
+    }
+    ID2D1DeviceContext* context = m_gpu->GetDeviceContext();
+    if (context && FAILED(context->CreateEffect(m_classId, &m_effect)))
+        m_effect = nullptr;
+}
+
+void SShader::ReleaseEffect()
+{
+    if (m_pseudo)
+        return;
+    for (int i = 0; i < m_inputs.GetCount(); i++)
+    {
+        // Owned surfaces made outside the renderer's list are deleted here.
+        if (!m_gpu || !m_gpu->DeleteSurface(m_inputs[i]))
+            delete m_inputs[i];
+    }
+    m_inputs.SetCount(0);
+    if (m_effect)
+    {
+        m_effect->Release();
+        m_effect = nullptr;
+    }
+}
+
+void SShader::SetScale(float sx, float sy, float ratio)
+{
+    if (!m_needsScale || !m_effect)
+        return;
+    if (m_classId == SHADER_FIRE)
+    {
+        SetFloat(m_effect, FIRE_SCALE_X, sx);
+        SetFloat(m_effect, FIRE_SCALE_Y, sy);
+        SetFloat(m_effect, FIRE_RATIO, ratio);
+    }
+    else
+    {
+        SetFloat(m_effect, RAIN_SCALE_X, sx);
+        SetFloat(m_effect, RAIN_SCALE_Y, sy);
+    }
+}
+
+void SShader::SetOpacity(float opacity)
+{
+    if (m_effect)
+        SetFloat(m_effect, OPACITY, opacity);
+}
+
+bool SShader::SetInputSurface(SSurface* surface)
+{
+    const SHADER_CLASS* shaderClass = IShader::FindClass(m_classId);
+    if (!m_effect || !surface || !surface->GetBitmap() || !shaderClass || shaderClass->inputCount < 2 ||
+        m_needsBackground)
+        return false;
+    m_effect->SetInput(1, surface->GetBitmap());
+    m_inputs.Add(surface);
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <windows.h>
+
+#include "core/SArray.h"
+#include "platform/ShaderIds.h"
+
+struct ID2D1Effect;
+class SGpu;
+class SSurface;
+
+// One Direct2D effect of one renderer, chosen by the CLSID of a custom effect
+// class (IShaderEffects.h), with the flags that tell the renderer how to feed
+// and scale it, the effects chained after it and the input surfaces it owns.
+//
+// The renderer rebuilds the Direct2D effect at every resource creation and
+// releases it, with the input surfaces, at every device loss; input surfaces
+// must then be given again by their owner.
+class SShader
+{
+public:
+    // A new instance with the flags of the CLSID, then CreateEffect. The
+    // instance is returned even when its Direct2D effect was not made.
+    static SShader* Create(SGpu* gpu, REFCLSID classId);
+    SShader(const SShader&) = delete;
+    SShader& operator=(const SShader&) = delete;
+    // ReleaseEffect; followers are not deleted.
+    virtual ~SShader();
+
+    // Makes the Direct2D effect on the renderer's device context, first
+    // registering the class with the GPU context's factory when that does
+    // not know it (so a new factory after a device loss learns it again).
+    // Nothing for a pseudo instance or when the effect exists.
+    void CreateEffect();
+    // Unless pseudo: deletes the input surfaces through the renderer and
+    // releases the Direct2D effect.
+    void ReleaseEffect();
+    // Scale properties of the effects that need them (fire: "_scaleX",
+    // "_scaleY", "_ratio"; rain: "_scaleX", "_scaleY"); nothing otherwise or
+    // without an effect.
+    void SetScale(float sx, float sy, float ratio);
+    // "_opacity" (property 0) of the effect; nothing without one.
+    void SetOpacity(float opacity);
+
+    // Appends an effect drawn after this one (not owned).
+    void AddFollower(SShader* follower) { m_followers.Add(follower); }
+    // Hands a surface to the effect as input 1, the texture its shader reads
+    // beside the image (curve map, grain, look-up table, noise, flame). The
+    // instance owns the surface from then on and deletes it through the
+    // renderer with its device objects. False, and the surface untouched,
+    // without an effect, for a surface without a bitmap, or for a class that
+    // takes no second input or draws its own background into it.
+    bool SetInputSurface(SSurface* surface);
+
+    bool IsExternal() const { return m_external; }
+    bool IsPseudo() const { return m_pseudo; }
+    bool NeedsBackground() const { return m_needsBackground; }
+    bool NeedsScale() const { return m_needsScale; }
+    const GUID& GetClassId() const { return m_classId; }
+    SGpu* GetGpu() const { return m_gpu; }
+    ID2D1Effect* GetEffect() const { return m_effect; }
+    const SArray<SShader*>& GetFollowers() const { return m_followers; }
+    const SArray<SSurface*>& GetInputs() const { return m_inputs; }
+
+private:
+    SShader(SGpu* gpu, REFCLSID classId);
+
+    bool m_external;
+    bool m_pseudo;
+    bool m_needsBackground;
+    bool m_needsScale;
+    GUID m_classId;
+    SGpu* m_gpu;
+    ID2D1Effect* m_effect;
+    SArray<SShader*> m_followers;
+    SArray<SSurface*> m_inputs;
+};

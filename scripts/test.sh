@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds and runs every test on a Debian 12 machine (as root): installs what is
+# missing, runs the portable tests natively under AddressSanitizer and UBSan,
+# then cross-builds the Windows program and runs its tests under Wine.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${KANDREL_BUILD_DIR:-$ROOT/build}
+JOBS=$(nproc)
+
+bash "$ROOT/scripts/setup.sh"
+
+echo "== host build (portable code, sanitizers)"
+cmake -S "$ROOT" -B "$BUILD/host" -G Ninja -DKANDREL_HOST=ON >/dev/null
+cmake --build "$BUILD/host" -j "$JOBS"
+host_status=0
+ctest --test-dir "$BUILD/host" -j "$JOBS" --output-on-failure > "$BUILD/host-ctest.log" 2>&1 || host_status=$?
+grep -v '^ *[0-9]*/[0-9]* Test *#' "$BUILD/host-ctest.log" || true
+
+echo "== Windows build (mingw-w64), tests under Wine"
+cmake -S "$ROOT" -B "$BUILD/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
+cmake --build "$BUILD/win" -j "$JOBS"
+win_status=0
+bash "$ROOT/scripts/wine-env.sh" "$BUILD/win" bash -c '
+  ctest --test-dir "$0" -j "$1" --output-on-failure > "$0/ctest.log" 2>&1 && exit 0
+  status=$?
+  # Run what failed again with Wine'"'"'s own error reports on, for the log.
+  WINEDEBUG=err+all,fixme+d2d ctest --test-dir "$0" --rerun-failed --output-on-failure > "$0/ctest-rerun.log" 2>&1 || true
+  exit $status' "$BUILD/win" "$JOBS" || win_status=$?
+grep -v '^ *[0-9]*/[0-9]* Test *#' "$BUILD/win/ctest.log" || true
+if [ $win_status -ne 0 ]; then
+  echo "== failed Windows tests again, with Wine's error output"
+  cat "$BUILD/win/ctest-rerun.log" || true
+fi
+
+echo "== summary"
+echo "host:    $(grep -E 'tests passed' "$BUILD/host-ctest.log" || echo 'no summary')"
+echo "Windows: $(grep -E 'tests passed' "$BUILD/win/ctest.log" || echo 'no summary')"
+[ $host_status -eq 0 ] && [ $win_status -eq 0 ]

@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Runs a command in the Windows test environment:
+#   scripts/wine-env.sh [BUILD_DIR] COMMAND [ARGS...]
+# It starts Xvfb on a free display, uses a private Wine prefix inside the build
+# folder (made on first use, with font replacements), pins the locale (ANSI code
+# page 1252), drops proxy variables, keeps one wineserver alive for the whole
+# command, starts the local HTTPS test service when the tree has one, and cleans
+# everything up afterwards. BUILD_DIR defaults to the --test-dir of a ctest
+# command, else the current folder.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+build_dir=
+if [ $# -gt 0 ] && [ -d "$1" ]; then
+  build_dir=$(cd "$1" && pwd); shift
+else
+  prev=
+  for arg in "$@"; do
+    [ "$prev" = --test-dir ] && build_dir=$(cd "$arg" && pwd)
+    prev=$arg
+  done
+fi
+[ -n "$build_dir" ] || build_dir=$PWD
+
+unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ftp_proxy no_proxy NO_PROXY all_proxy ALL_PROXY
+# Wine takes its code pages from the locale: C.UTF-8 gives ANSI 1252, OEM 437.
+unset LC_ALL LC_CTYPE LC_MESSAGES
+export LANG=C.UTF-8
+export WINEPREFIX="$build_dir/wineprefix"
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEARCH=win64
+
+cleanup() {
+  if declare -F kandrel_stop_https_server >/dev/null; then kandrel_stop_https_server || true; fi
+  wineserver -k 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# A free X display: the first number without a lock file whose server starts.
+display=90
+while :; do
+  if [ ! -e "/tmp/.X$display-lock" ] && [ ! -e "/tmp/.X11-unix/X$display" ]; then
+    Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
+    xvfb_pid=
+  fi
+  display=$((display + 1))
+  [ $display -lt 200 ] || { echo "wine-env: no free X display" >&2; exit 1; }
+done
+export DISPLAY=":$display"
+
+if [ ! -f "$WINEPREFIX/.kandrel-ready" ]; then
+  echo "wine-env: making Wine prefix $WINEPREFIX"
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  # Wine ships neither "Segoe UI" nor "Consolas": map them so text draws and
+  # metrics stay the same from run to run.
+  fonts_reg="$WINEPREFIX/kandrel-fonts.reg"
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Segoe UI"="Liberation Sans"\r\n"Consolas"="Liberation Mono"\r\n' > "$fonts_reg"
+  wine regedit "$fonts_reg" >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.kandrel-ready"
+fi
+wineserver -p
+# Start Wine's own background processes now, with their output away from ours:
+# started by a test they would inherit its pipes and keep them open.
+wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
+
+if [ -f "$ROOT/tests/net/server-env.sh" ]; then
+  # shellcheck source=/dev/null
+  source "$ROOT/tests/net/server-env.sh"
+fi
+
+"$@"

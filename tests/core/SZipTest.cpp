@@ -1,0 +1,432 @@
+#include "core/SZip.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/SFile.h"
+#include "core/SMem.h"
+#include "tests/core/ZipFixtures.h"
+
+namespace
+{
+
+std::string Text(const SString& s)
+{
+    return std::string(s.GetText(), s.GetLength());
+}
+
+std::string Content(const SMem* mem)
+{
+    return std::string(reinterpret_cast<const char*>(mem->GetBuffer()), mem->GetSize());
+}
+
+// An archive loaded into memory and opened for one test.
+class OpenArchive
+{
+public:
+    explicit OpenArchive(const std::string& fixture) : m_bytes(ReadWholeFile(ZipFixture(fixture)))
+    {
+        m_handle = SZipOpenMemory(m_bytes.data(), int(m_bytes.size()));
+    }
+    ~OpenArchive()
+    {
+        if (m_handle)
+            SZipClose(m_handle);
+        m_entries.DeleteAll();
+    }
+    OpenArchive(const OpenArchive&) = delete;
+    OpenArchive& operator=(const OpenArchive&) = delete;
+
+    ZIP_HANDLE* Handle() { return m_handle; }
+    std::string& Bytes() { return m_bytes; }
+    SArray<SMem*>& Entries() { return m_entries; }
+
+    int Count()
+    {
+        ZIP_ITEM item;
+        EXPECT_EQ(ZIP_OK, SZipGetItem(m_handle, -1, &item));
+        return item.index;
+    }
+
+    // Index of the entry whose cleaned name is name, -1 when none.
+    int Find(const char* name)
+    {
+        for (int i = 0, n = Count(); i < n; ++i) {
+            ZIP_ITEM item;
+            if (SZipGetItem(m_handle, i, &item) == ZIP_OK && strcmp(item.name, name) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+private:
+    std::string m_bytes;
+    ZIP_HANDLE* m_handle;
+    SArray<SMem*> m_entries;
+};
+
+// --- Names -------------------------------------------------------------------------
+
+TEST(SZipNames, CleaningDropsDrivesLeadingSeparatorsAndClimbingSegments)
+{
+    const struct
+    {
+        const char* stored;
+        const char* cleaned;
+    } rows[] = {
+        {"D:/a/../b.txt", "b.txt"},
+        {"/x/y.png", "x/y.png"},
+        {"a\\..\\z.dat", "z.dat"},
+        {"a/..\\b", "b"},
+        {"a\\../b", "b"},
+        {"C:\\x", "x"},
+        {"C:", ""},
+        {"\\\\server\\share\\f", "server\\share\\f"},
+        {"a/b/../../c/../d", "d"},
+        {"a/../C:/x", "x"},
+        {"plain/name.txt", "plain/name.txt"},
+        {"", ""},
+        // What the rules leave alone; the extraction refuses these names.
+        {"../x", "../x"},
+        {"a/../../x", "../x"},
+        {"..\\x", "..\\x"},
+        {"x/./../..", ".."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stored);
+        EXPECT_EQ(row.cleaned, Text(SZipCleanName(row.stored)));
+    }
+    EXPECT_EQ("", Text(SZipCleanName(nullptr)));
+}
+
+TEST(SZipNames, CleanedNameKeepsAtMost259Characters)
+{
+    std::string stored = "/" + std::string(400, 'n');
+    EXPECT_EQ(std::string(259, 'n'), Text(SZipCleanName(stored.c_str())));
+}
+
+TEST(SZipNames, NameInsideTheBaseFolder)
+{
+    const struct
+    {
+        const char* name;
+        bool inside;
+    } rows[] = {
+        {"a/b.txt", true},   {"", true},         {"...", true},      {"..a/b", true},    {"a../b", true},
+        {"./a", true},       {"../x", false},    {"..\\x", false},   {"a/../x", false},  {"x/..", false},
+        {"..", false},       {"/abs", false},    {"\\abs", false},   {"C:x", false},     {"sub/name:stream", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.inside, SZipIsNameInside(row.name));
+    }
+}
+
+// --- Handles -------------------------------------------------------------------------
+
+TEST(SZipHandle, OpenRefusesWhatHasNoCentralDirectory)
+{
+    EXPECT_EQ(nullptr, SZipOpenMemory(nullptr, 10));
+    std::string bytes = ReadWholeFile(ZipFixture("truncated.zip"));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(nullptr, SZipOpenMemory(bytes.data(), int(bytes.size())));
+    EXPECT_EQ(nullptr, SZipOpenMemory(bytes.data(), 0));
+    const char text[] = "not an archive at all, just some text";
+    EXPECT_EQ(nullptr, SZipOpenMemory(text, int(sizeof(text))));
+}
+
+TEST(SZipHandle, NullAndForeignHandlesAreRefused)
+{
+    ZIP_ITEM item;
+    SArray<SMem*> entries;
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipGetItem(nullptr, -1, &item));
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipSetBaseFolder(nullptr, "x"));
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipExtractToMem(nullptr, 0, "a", &entries));
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipClose(nullptr));
+
+    ZIP_HANDLE foreign = {};
+    foreign.kind = 2;
+    EXPECT_EQ(ZIP_ERR_HANDLE, SZipGetItem(&foreign, -1, &item));
+    EXPECT_EQ(ZIP_ERR_HANDLE, SZipSetBaseFolder(&foreign, "x"));
+    EXPECT_EQ(ZIP_ERR_HANDLE, SZipExtractToMem(&foreign, 0, "a", &entries));
+    EXPECT_EQ(ZIP_ERR_HANDLE, SZipClose(&foreign));
+    EXPECT_EQ(0, entries.GetCount());
+}
+
+TEST(SZipHandle, BaseFolderEndsWithASeparator)
+{
+    OpenArchive archive("python-mixed.zip");
+    ASSERT_NE(nullptr, archive.Handle());
+    EXPECT_STREQ("\\", archive.Handle()->state.baseFolder);
+    const struct
+    {
+        const char* folder;
+        const char* base;
+    } rows[] = {
+        {"D:\\dest", "D:\\dest\\"},
+        {"D:/dest/", "D:/dest/"},
+        {"D:\\dest\\", "D:\\dest\\"},
+        {"", "\\"},
+        {nullptr, "\\"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder ? row.folder : "(null)");
+        EXPECT_EQ(ZIP_OK, SZipSetBaseFolder(archive.Handle(), row.folder));
+        EXPECT_STREQ(row.base, archive.Handle()->state.baseFolder);
+    }
+
+    // 258 characters plus the separator fill the field; one more does not fit.
+    std::string fits(258, 'f');
+    EXPECT_EQ(ZIP_OK, SZipSetBaseFolder(archive.Handle(), fits.c_str()));
+    EXPECT_EQ(fits + "\\", archive.Handle()->state.baseFolder);
+    std::string tooLong(259, 'f');
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipSetBaseFolder(archive.Handle(), tooLong.c_str()));
+    EXPECT_EQ(fits + "\\", archive.Handle()->state.baseFolder);
+}
+
+// --- Entry information ---------------------------------------------------------------
+
+TEST(SZipGetItem, CountAndIndexRange)
+{
+    OpenArchive archive("python-mixed.zip");
+    ASSERT_NE(nullptr, archive.Handle());
+    ZIP_ITEM item;
+    memset(&item, 0x55, sizeof(item));
+    ASSERT_EQ(ZIP_OK, SZipGetItem(archive.Handle(), -1, &item));
+    EXPECT_EQ(3, item.index);
+    EXPECT_STREQ("", item.name);
+    EXPECT_FALSE(item.isFolder);
+    EXPECT_EQ(0u, item.compressedSize);
+    EXPECT_EQ(0u, item.uncompressedSize);
+
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipGetItem(archive.Handle(), 3, &item));
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipGetItem(archive.Handle(), -2, &item));
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipGetItem(archive.Handle(), 0, nullptr));
+}
+
+TEST(SZipGetItem, EntriesInAnyOrder)
+{
+    OpenArchive archive("python-mixed.zip");
+    ASSERT_NE(nullptr, archive.Handle());
+    const struct
+    {
+        int index;
+        const char* name;
+        bool isFolder;
+        uint32_t size;
+    } rows[] = {
+        {2, "img/b.png", false, 40000}, {0, "a.png", false, 700}, {1, "img/", true, 0}, {2, "img/b.png", false, 40000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ZIP_ITEM item;
+        ASSERT_EQ(ZIP_OK, SZipGetItem(archive.Handle(), row.index, &item));
+        EXPECT_EQ(row.index, item.index);
+        EXPECT_STREQ(row.name, item.name);
+        EXPECT_EQ(row.isFolder, item.isFolder);
+        EXPECT_EQ(row.size, item.uncompressedSize);
+    }
+    ZIP_ITEM stored;
+    ASSERT_EQ(ZIP_OK, SZipGetItem(archive.Handle(), 0, &stored));
+    EXPECT_EQ(stored.uncompressedSize, stored.compressedSize);
+    ZIP_ITEM deflated;
+    ASSERT_EQ(ZIP_OK, SZipGetItem(archive.Handle(), 2, &deflated));
+    EXPECT_LT(deflated.compressedSize, deflated.uncompressedSize);
+}
+
+TEST(SZipGetItem, SameEntryTwiceIsServedWithoutReadingTheArchive)
+{
+    OpenArchive archive("python-mixed.zip");
+    ASSERT_NE(nullptr, archive.Handle());
+    ZIP_ITEM first;
+    ASSERT_EQ(ZIP_OK, SZipGetItem(archive.Handle(), 2, &first));
+
+    // Wreck the central directory: only a request that reads it can notice.
+    std::string& bytes = archive.Bytes();
+    size_t directory = bytes.find("PK\x01\x02");
+    ASSERT_NE(std::string::npos, directory);
+    memset(&bytes[directory], 0, bytes.size() - directory - 22);
+
+    ZIP_ITEM second;
+    ASSERT_EQ(ZIP_OK, SZipGetItem(archive.Handle(), 2, &second));
+    EXPECT_STREQ("img/b.png", second.name);
+    EXPECT_EQ(first.uncompressedSize, second.uncompressedSize);
+    EXPECT_EQ(ZIP_ERR_CORRUPT, SZipGetItem(archive.Handle(), 0, &second));
+}
+
+TEST(SZipGetItem, FolderFlagFollowsTheHostSystem)
+{
+    OpenArchive archive("python-hosts.zip");
+    ASSERT_NE(nullptr, archive.Handle());
+    const struct
+    {
+        const char* name;
+        bool isFolder;
+    } rows[] = {
+        {"fat-folder", true},        {"fat-file", false},
+        {"host7-folder", true},      {"ntfs-folder", true},
+        {"vfat-folder", true},       {"unix-folder", true},
+        {"unix-file-dos-folder-bit", false}, {"fat-file-mode-folder-bit", false},
+    };
+    ASSERT_EQ(int(sizeof(rows) / sizeof(rows[0])), archive.Count());
+    for (int i = 0; i < archive.Count(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        ZIP_ITEM item;
+        ASSERT_EQ(ZIP_OK, SZipGetItem(archive.Handle(), i, &item));
+        EXPECT_STREQ(rows[i].name, item.name);
+        EXPECT_EQ(rows[i].isFolder, item.isFolder);
+    }
+}
+
+TEST(SZipGetItem, DamagedHeadersAreReported)
+{
+    const struct
+    {
+        const char* fixture;
+        int code;
+    } rows[] = {
+        {"header-mismatch.zip", ZIP_ERR_CORRUPT},
+        {"local-extra-overrun.zip", ZIP_ERR_READ},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        OpenArchive archive(row.fixture);
+        ASSERT_NE(nullptr, archive.Handle());
+        ZIP_ITEM item;
+        EXPECT_EQ(row.code, SZipGetItem(archive.Handle(), 0, &item));
+    }
+}
+
+// --- Extraction into memory ----------------------------------------------------------
+
+// Entry by entry: the code, and whether a stream was added for it. Refused
+// entries add nothing: no byte of them is ever produced.
+TEST(SZipExtractToMem, EntryOutcomes)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* entry;
+        int code;
+        bool added;
+    } rows[] = {
+        {"encrypted.zip", "first.txt", ZIP_OK, true},
+        {"encrypted.zip", "second.txt", ZIP_ERR_PASSWORD, false},
+        {"encrypted.zip", "third.txt", ZIP_OK, true},
+        {"bad-crc.zip", "good.txt", ZIP_OK, true},
+        {"bad-crc.zip", "data.bin", ZIP_ERR_INFLATE, true},
+        {"unsupported-method.zip", "packed.bin", ZIP_ERR_INFLATE, false},
+        {"hostile-dotdot.zip", "../x", ZIP_ERR_OPEN, false},
+        {"hostile-nested.zip", "../x", ZIP_ERR_OPEN, false},
+        {"hostile-backslash.zip", "..\\x", ZIP_ERR_OPEN, false},
+        {"hostile-dotdot-only.zip", "..", ZIP_ERR_OPEN, false},
+        {"hostile-colon.zip", "sub/name:stream", ZIP_ERR_OPEN, false},
+        {"hostile-drive.zip", "x", ZIP_OK, true},
+        {"hostile-absolute.zip", "abs", ZIP_OK, true},
+        {"hostile-folder.zip", "../evil/", ZIP_ERR_OPEN, false},
+        {"python-mixed.zip", "img/", ZIP_OK, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.fixture) + " " + row.entry);
+        OpenArchive archive(row.fixture);
+        ASSERT_NE(nullptr, archive.Handle());
+        int index = archive.Find(row.entry);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(row.code, SZipExtractToMem(archive.Handle(), index, row.entry, &archive.Entries()));
+        EXPECT_EQ(row.added ? 1 : 0, archive.Entries().GetCount());
+        EXPECT_EQ(-1, archive.Handle()->state.openIndex);
+    }
+}
+
+TEST(SZipExtractToMem, StreamIsNamedAfterTheTargetAndRewound)
+{
+    OpenArchive archive("python-mixed.zip");
+    ASSERT_NE(nullptr, archive.Handle());
+    ASSERT_EQ(ZIP_OK, SZipExtractToMem(archive.Handle(), 2, "img/b.png", &archive.Entries()));
+    ASSERT_EQ(ZIP_OK, SZipSetBaseFolder(archive.Handle(), "D:\\dest"));
+    ASSERT_EQ(ZIP_OK, SZipExtractToMem(archive.Handle(), 0, "a.png", &archive.Entries()));
+    ASSERT_EQ(2, archive.Entries().GetCount());
+    EXPECT_EQ("img/b.png", Text(archive.Entries()[0]->m_name));
+    EXPECT_EQ(":\\dest\\a.png", Text(archive.Entries()[1]->m_name));
+    for (SMem* entry : archive.Entries())
+        EXPECT_EQ(0, entry->Tell());
+    EXPECT_EQ(40000, archive.Entries()[0]->GetSize());
+    EXPECT_EQ(700, archive.Entries()[1]->GetSize());
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipExtractToMem(archive.Handle(), 3, "x", &archive.Entries()));
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipExtractToMem(archive.Handle(), -1, "x", &archive.Entries()));
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipExtractToMem(archive.Handle(), 0, "a.png", nullptr));
+}
+
+TEST(SZipExtractToMem, NameEndingWithASeparatorProducesNothing)
+{
+    OpenArchive archive("python-mixed.zip");
+    ASSERT_NE(nullptr, archive.Handle());
+    EXPECT_EQ(ZIP_OK, SZipExtractToMem(archive.Handle(), 0, "as-folder/", &archive.Entries()));
+    EXPECT_EQ(0, archive.Entries().GetCount());
+}
+
+// --- Unpacking a whole stream ----------------------------------------------------------
+
+TEST(SZipUnzipAll, ArchiveMadeByInfoZipMatchesItsSourceTree)
+{
+    SMem archive;
+    ASSERT_TRUE(archive.LoadFile(ZipFixture("infozip-tree.zip").c_str()));
+    SArray<SMem*> entries;
+    ASSERT_TRUE(archive.UnzipAll(&entries));
+    std::vector<std::string> names;
+    for (SMem* entry : entries) {
+        names.push_back(Text(entry->m_name));
+        SCOPED_TRACE(names.back());
+        EXPECT_EQ(0, entry->Tell());
+        EXPECT_EQ(ReadWholeFile(ZipFixture("tree/" + names.back())), Content(entry));
+    }
+    EXPECT_EQ((std::vector<std::string>{"readme.txt", "img/sub/c.bin", "img/b.png"}), names);
+    entries.DeleteAll();
+}
+
+TEST(SZipUnzipAll, ReadsAFileStreamAndAppendsAfterEarlierElements)
+{
+    SFile archive;
+    ASSERT_TRUE(archive.Open(ZipFixture("python-mixed.zip").c_str(), false, false, true));
+    archive.Seek(100);
+    SArray<SMem*> entries;
+    SMem* earlier = new SMem();
+    entries.Add(earlier);
+    ASSERT_TRUE(archive.UnzipAll(&entries));
+    ASSERT_EQ(3, entries.GetCount());
+    EXPECT_EQ(earlier, entries[0]);
+    EXPECT_EQ("a.png", Text(entries[1]->m_name));
+    EXPECT_EQ("img/b.png", Text(entries[2]->m_name));
+    EXPECT_EQ(0, archive.Tell());
+    entries.DeleteAll();
+}
+
+TEST(SZipUnzipAll, AnyFailureLeavesTheCallersArrayAsItWas)
+{
+    const char* fixtures[] = {
+        "empty.zip",          "truncated.zip",           "encrypted.zip",          "bad-crc.zip",
+        "header-mismatch.zip", "local-extra-overrun.zip", "unsupported-method.zip", "hostile-dotdot.zip",
+        "hostile-folder.zip",
+    };
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        SMem archive;
+        ASSERT_TRUE(archive.LoadFile(ZipFixture(fixture).c_str()));
+        SArray<SMem*> entries;
+        SMem* earlier = new SMem();
+        entries.Add(earlier);
+        EXPECT_FALSE(archive.UnzipAll(&entries));
+        ASSERT_EQ(1, entries.GetCount());
+        EXPECT_EQ(earlier, entries[0]);
+        entries.DeleteAll();
+    }
+    SMem empty;
+    SArray<SMem*> entries;
+    EXPECT_FALSE(empty.UnzipAll(&entries));
+    EXPECT_FALSE(empty.UnzipAll(nullptr));
+}
+
+}  // namespace

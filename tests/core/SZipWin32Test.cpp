@@ -1,0 +1,183 @@
+#include "core/SZip.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/SDisk.h"
+#include "tests/core/ZipFixtures.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// A fresh folder for one test, below the working folder, removed afterwards.
+// Archives extract into its "dest" sub-folder, so anything that lands beside
+// "dest" has escaped.
+class Workspace
+{
+public:
+    Workspace()
+    {
+        char current[MAX_PATH];
+        GetCurrentDirectoryA(MAX_PATH, current);
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_root = std::string(current) + "\\tmp_zip_" + info->name();
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+    }
+    ~Workspace() { fs::remove_all(m_root); }
+
+    std::string Root() const { return m_root; }
+    std::string Dest() const { return m_root + "\\dest"; }
+    std::string InDest(const std::string& relative) const { return Dest() + "\\" + relative; }
+
+    // Every file and folder below the root, relative to it with '/'.
+    std::vector<std::string> List() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            found.push_back(fs::relative(entry.path(), m_root).generic_string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+private:
+    std::string m_root;
+};
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    fwrite(content.data(), 1, content.size(), file);
+    fclose(file);
+}
+
+TEST(SDiskExtractZip, ArchiveMadeByInfoZipMatchesItsSourceTree)
+{
+    Workspace space;
+    SDisk disk;
+    ASSERT_TRUE(disk.ExtractZip(ZipFixture("infozip-tree.zip").c_str(), space.Dest().c_str()));
+    EXPECT_EQ((std::vector<std::string>{"dest", "dest/empty", "dest/img", "dest/img/b.png", "dest/img/sub",
+                                        "dest/img/sub/c.bin", "dest/readme.txt"}),
+              space.List());
+    for (const char* name : {"readme.txt", "img/b.png", "img/sub/c.bin"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ReadWholeFile(ZipFixture(std::string("tree/") + name)), ReadWholeFile(space.InDest(name)));
+    }
+}
+
+TEST(SDiskExtractZip, FoldersComeFromFolderEntriesAndFromPaths)
+{
+    Workspace space;
+    SDisk disk;
+    // The destination is given with a final separator this time.
+    ASSERT_TRUE(disk.ExtractZip(ZipFixture("python-mixed.zip").c_str(), (space.Dest() + "\\").c_str()));
+    EXPECT_EQ((std::vector<std::string>{"dest", "dest/a.png", "dest/img", "dest/img/b.png"}), space.List());
+    EXPECT_EQ(700u, fs::file_size(space.InDest("a.png")));
+    EXPECT_EQ(40000u, fs::file_size(space.InDest("img\\b.png")));
+}
+
+TEST(SDiskExtractZip, ExistingFileIsReplacedCompletely)
+{
+    Workspace space;
+    fs::create_directories(space.Dest() + "\\img");
+    WriteFile(space.InDest("img\\b.png"), std::string(100000, 'o'));
+    SDisk disk;
+    ASSERT_TRUE(disk.ExtractZip(ZipFixture("python-mixed.zip").c_str(), space.Dest().c_str()));
+    EXPECT_EQ(40000u, fs::file_size(space.InDest("img\\b.png")));
+}
+
+TEST(SDiskExtractZip, RefusedArchives)
+{
+    const char* fixtures[] = {"empty.zip", "truncated.zip", "missing.zip", "tree/readme.txt"};
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        Workspace space;
+        SDisk disk;
+        EXPECT_FALSE(disk.ExtractZip(ZipFixture(fixture).c_str(), space.Dest().c_str()));
+        EXPECT_TRUE(space.List().empty());
+    }
+}
+
+// The first failing entry stops the extraction: the entries before it stay,
+// the failing one leaves at most what it wrote, nothing after it is written.
+TEST(SDiskExtractZip, FailingEntryStopsTheExtraction)
+{
+    const struct
+    {
+        const char* fixture;
+        std::vector<std::string> left;
+    } rows[] = {
+        // Refused before its folder or file is even created.
+        {"encrypted.zip", {"dest", "dest/first.txt"}},
+        {"unsupported-method.zip", {}},
+        // Found only once the whole entry was read.
+        {"bad-crc.zip", {"dest", "dest/data.bin", "dest/good.txt"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        Workspace space;
+        SDisk disk;
+        EXPECT_FALSE(disk.ExtractZip(ZipFixture(row.fixture).c_str(), space.Dest().c_str()));
+        EXPECT_EQ(row.left, space.List());
+    }
+}
+
+// Hostile names never reach outside the destination: names that would are
+// refused (the extraction stops there), and drive or root prefixes are
+// dropped so the entry lands inside.
+TEST(SDiskExtractZip, HostileNamesStayInsideTheDestination)
+{
+    const std::vector<std::string> refused = {"dest", "dest/safe-before.txt"};
+    const struct
+    {
+        const char* fixture;
+        bool extracted;
+        std::vector<std::string> left;
+    } rows[] = {
+        {"hostile-dotdot.zip", false, refused},
+        {"hostile-nested.zip", false, refused},
+        {"hostile-backslash.zip", false, refused},
+        {"hostile-dotdot-only.zip", false, refused},
+        {"hostile-colon.zip", false, refused},
+        {"hostile-folder.zip", false, refused},
+        {"hostile-drive.zip", true, {"dest", "dest/safe-after.txt", "dest/safe-before.txt", "dest/x"}},
+        {"hostile-absolute.zip", true, {"dest", "dest/abs", "dest/safe-after.txt", "dest/safe-before.txt"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        Workspace space;
+        SDisk disk;
+        EXPECT_EQ(row.extracted, disk.ExtractZip(ZipFixture(row.fixture).c_str(), space.Dest().c_str()));
+        EXPECT_EQ(row.left, space.List());
+    }
+}
+
+TEST(SZipExtractToFile, FolderEntriesAndNamesEndingWithASeparator)
+{
+    Workspace space;
+    std::string bytes = ReadWholeFile(ZipFixture("python-mixed.zip"));
+    ZIP_HANDLE* handle = SZipOpenMemory(bytes.data(), int(bytes.size()));
+    ASSERT_NE(nullptr, handle);
+    ASSERT_EQ(ZIP_OK, SZipSetBaseFolder(handle, space.Dest().c_str()));
+    // A folder entry makes its folder; a file entry given a folder-like name
+    // makes the folder and writes nothing.
+    EXPECT_EQ(ZIP_OK, SZipExtractToFile(handle, 1, "made/by/entry"));
+    EXPECT_EQ(ZIP_OK, SZipExtractToFile(handle, 0, "only/folders/"));
+    EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipExtractToFile(handle, 3, "x"));
+    EXPECT_EQ(ZIP_ERR_OPEN, SZipExtractToFile(handle, 0, "C:\\outside.png"));
+    EXPECT_EQ(ZIP_OK, SZipClose(handle));
+    EXPECT_EQ((std::vector<std::string>{"dest", "dest/made", "dest/made/by", "dest/made/by/entry", "dest/only",
+                                        "dest/only/folders"}),
+              space.List());
+}
+
+}  // namespace

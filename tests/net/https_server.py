@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""Local HTTPS download service for the network tests and the install benchmark.
+
+Serves the files of one folder under several routes, each showing the client one
+way a download can go:
+
+  /files/NAME     the file with a Content-Length
+  /chunked/NAME   the file in chunked transfer encoding (no Content-Length)
+  /cut/NAME       a Content-Length for the whole file, then half of the body and
+                  a dropped connection
+  anything else   404 with a small HTML page (a missing file too)
+
+A query string is ignored. Every request is appended to the log as one JSON
+object per line: method, path (with the query), response status and headers.
+The server listens on 127.0.0.1 at a port the system picks and writes that port
+to --port-file once it listens.
+"""
+import argparse
+import http.server
+import json
+import os
+import socket
+import ssl
+import sys
+import threading
+import urllib.parse
+
+PIECE = 1 << 20
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "KandrelTestService/1.0"
+
+    def log_message(self, format, *args):
+        pass
+
+    def record(self, status):
+        entry = {
+            "method": self.command,
+            "path": self.path,
+            "status": status,
+            "headers": {k: v for k, v in self.headers.items()},
+        }
+        self.server.log(entry)
+
+    def resolve(self, route_prefix):
+        path = urllib.parse.urlsplit(self.path).path
+        if not path.startswith(route_prefix):
+            return None
+        name = urllib.parse.unquote(path[len(route_prefix):])
+        if not name or name.startswith("/") or ".." in name.split("/"):
+            return None
+        full = os.path.join(self.server.root, name)
+        return full if os.path.isfile(full) else None
+
+    def not_found(self):
+        body = b"<html><body><h1>404 Not Found</h1><p>No such file here.</p></body></html>\n"
+        self.send_response(404)
+        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+        self.record(404)
+
+    def send_file_headers(self, size, chunked):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        if chunked:
+            self.send_header("Transfer-Encoding", "chunked")
+        else:
+            self.send_header("Content-Length", str(size))
+        self.end_headers()
+
+    def do_GET(self):
+        for prefix, mode in (("/files/", "plain"), ("/chunked/", "chunked"), ("/cut/", "cut")):
+            full = self.resolve(prefix)
+            if full is not None:
+                break
+        else:
+            self.not_found()
+            return
+        size = os.path.getsize(full)
+        with open(full, "rb") as f:
+            if mode == "plain":
+                self.send_file_headers(size, chunked=False)
+                while True:
+                    piece = f.read(PIECE)
+                    if not piece:
+                        break
+                    self.wfile.write(piece)
+            elif mode == "chunked":
+                self.send_file_headers(size, chunked=True)
+                while True:
+                    piece = f.read(PIECE // 16)
+                    if not piece:
+                        break
+                    self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+                self.wfile.write(b"0\r\n\r\n")
+            else:
+                self.send_file_headers(size, chunked=False)
+                self.wfile.write(f.read(size // 2))
+                self.wfile.flush()
+                self.record(200)
+                # Drop the connection without a TLS close: the client sees the
+                # body end early.
+                self.close_connection = True
+                self.connection.shutdown(socket.SHUT_RDWR)
+                return
+        self.record(200)
+
+    def do_HEAD(self):
+        full = self.resolve("/files/")
+        if full is None:
+            self.not_found()
+            return
+        self.send_file_headers(os.path.getsize(full), chunked=False)
+        self.record(200)
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, address, root, context, log_path):
+        super().__init__(address, Handler)
+        self.root = root
+        self.context = context
+        self.log_lock = threading.Lock()
+        self.log_file = open(log_path, "a", encoding="utf-8")
+
+    def log(self, entry):
+        with self.log_lock:
+            self.log_file.write(json.dumps(entry) + "\n")
+            self.log_file.flush()
+
+    # The TLS handshake runs on the connection's own thread, so a client that
+    # stalls in it does not hold up the others.
+    def finish_request(self, request, client_address):
+        try:
+            tls = self.context.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError) as error:
+            self.log({"error": "handshake", "detail": str(error)})
+            return
+        try:
+            self.RequestHandlerClass(tls, client_address, self)
+        except (ConnectionError, ssl.SSLError, OSError):
+            pass
+        finally:
+            tls.close()
+
+    def handle_error(self, request, client_address):
+        pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    parser.add_argument("--log", required=True)
+    parser.add_argument("--port-file", required=True)
+    args = parser.parse_args()
+
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(args.cert, args.key)
+    server = Server(("127.0.0.1", 0), os.path.abspath(args.root), context, args.log)
+    temporary = args.port_file + ".part"
+    with open(temporary, "w") as f:
+        f.write("%d\n" % server.server_address[1])
+    os.replace(temporary, args.port_file)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
