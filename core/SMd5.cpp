@@ -1,7 +1,6 @@
 #include "core/SMd5.h"
 
-#include "core/SFile.h"
-#include "core/SMem.h"
+#include "core/DigestCommon.h"
 
 #include <cstring>
 
@@ -36,8 +35,6 @@ inline void StoreLittleEndian32(unsigned char* p, uint32_t v)
 #define MD5_STEP_G(a, b, c, d, x, t, s)                    \
     a += ((~(d)) & (c)) + (x) + (t) + ((d) & (b));         \
     a = RotateLeft(a, s) + (b)
-
-const char HEX_DIGITS[] = "0123456789abcdef";
 
 }  // namespace
 
@@ -133,29 +130,7 @@ void SMd5::Transform(const unsigned char* block)
 
 void SMd5::Update(const void* data, uint32_t n)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    uint32_t buffered = (m_count[0] >> 3) & 63;
-    uint32_t bitsLow = n << 3;
-    m_count[0] += bitsLow;
-    if (m_count[0] < bitsLow)
-        ++m_count[1];
-    m_count[1] += n >> 29;
-
-    if (buffered) {
-        uint32_t room = 64 - buffered;
-        if (n < room) {
-            memcpy(m_buffer + buffered, p, n);
-            return;
-        }
-        memcpy(m_buffer + buffered, p, room);
-        Transform(m_buffer);
-        p += room;
-        n -= room;
-    }
-    // Whole blocks straight from the caller's bytes, without copying.
-    for (; n >= 64; p += 64, n -= 64)
-        Transform(p);
-    memcpy(m_buffer, p, n);
+    digest::Update(*this, data, n);
 }
 
 void SMd5::Final()
@@ -164,8 +139,7 @@ void SMd5::Final()
     StoreLittleEndian32(bits, m_count[0]);
     StoreLittleEndian32(bits + 4, m_count[1]);
     static const unsigned char padding[64] = {0x80};
-    uint32_t buffered = (m_count[0] >> 3) & 63;
-    Update(padding, buffered < 56 ? 56 - buffered : 120 - buffered);
+    Update(padding, digest::PaddingLength(m_count));
     Update(bits, 8);
     for (int i = 0; i < 4; ++i)
         StoreLittleEndian32(m_digest + 4 * i, m_state[i]);
@@ -176,14 +150,7 @@ void SMd5::Final()
 
 SString SMd5::GetText() const
 {
-    SString text;
-    text.SetLength(2 * int(sizeof(m_digest)));
-    char* out = text.GetBuffer();
-    for (unsigned char byte : m_digest) {
-        *out++ = HEX_DIGITS[byte >> 4];
-        *out++ = HEX_DIGITS[byte & 15];
-    }
-    return text;
+    return digest::ToHex(m_digest, int(sizeof(m_digest)));
 }
 
 SString SMd5String(const char* text)
@@ -198,21 +165,10 @@ SString SMd5String(const char* text)
 
 SString SMd5Mem(const SMem* mem)
 {
-    if (!mem || !mem->IsOpen())
-        return SString();
-    SMd5 md5;
-    md5.Update(mem->GetBuffer(), uint32_t(mem->GetSize()));
-    md5.Final();
-    return md5.GetText();
+    return digest::OfMem<SMd5>(mem);
 }
 
 SString SMd5File(SFile* file)
 {
-    if (!file || !file->IsOpen())
-        return SString();
-    SMd5 md5;
-    if (!file->FeedContent([&md5](const void* piece, int n) { md5.Update(piece, uint32_t(n)); }))
-        return SString();
-    md5.Final();
-    return md5.GetText();
+    return digest::OfFile<SMd5>(file);
 }

@@ -1,7 +1,6 @@
 #include "core/SSha1.h"
 
-#include "core/SFile.h"
-#include "core/SMem.h"
+#include "core/DigestCommon.h"
 
 #include <cstring>
 
@@ -44,8 +43,6 @@ inline void StoreBigEndian32(unsigned char* p, uint32_t v)
     SHA1_STEP(f, k, b, c, d, e, a, word((i) + 4))
 
 #define SHA1_INPUT(i) w[i]
-
-const char HEX_DIGITS[] = "0123456789abcdef";
 
 }  // namespace
 
@@ -99,29 +96,7 @@ void SSha1::Transform(const unsigned char* block)
 
 void SSha1::Update(const void* data, uint32_t n)
 {
-    const unsigned char* p = static_cast<const unsigned char*>(data);
-    uint32_t buffered = (m_count[0] >> 3) & 63;
-    uint32_t bitsLow = n << 3;
-    m_count[0] += bitsLow;
-    if (m_count[0] < bitsLow)
-        ++m_count[1];
-    m_count[1] += n >> 29;
-
-    if (buffered) {
-        uint32_t room = 64 - buffered;
-        if (n < room) {
-            memcpy(m_buffer + buffered, p, n);
-            return;
-        }
-        memcpy(m_buffer + buffered, p, room);
-        Transform(m_buffer);
-        p += room;
-        n -= room;
-    }
-    // Whole blocks straight from the caller's bytes, without copying.
-    for (; n >= 64; p += 64, n -= 64)
-        Transform(p);
-    memcpy(m_buffer, p, n);
+    digest::Update(*this, data, n);
 }
 
 void SSha1::Final()
@@ -130,8 +105,7 @@ void SSha1::Final()
     StoreBigEndian32(bits, m_count[1]);
     StoreBigEndian32(bits + 4, m_count[0]);
     static const unsigned char padding[64] = {0x80};
-    uint32_t buffered = (m_count[0] >> 3) & 63;
-    Update(padding, buffered < 56 ? 56 - buffered : 120 - buffered);
+    Update(padding, digest::PaddingLength(m_count));
     Update(bits, 8);
     for (int i = 0; i < 5; ++i)
         StoreBigEndian32(m_digest + 4 * i, m_state[i]);
@@ -142,33 +116,15 @@ void SSha1::Final()
 
 SString SSha1::GetText() const
 {
-    SString text;
-    text.SetLength(2 * int(sizeof(m_digest)));
-    char* out = text.GetBuffer();
-    for (unsigned char byte : m_digest) {
-        *out++ = HEX_DIGITS[byte >> 4];
-        *out++ = HEX_DIGITS[byte & 15];
-    }
-    return text;
+    return digest::ToHex(m_digest, int(sizeof(m_digest)));
 }
 
 SString SSha1Mem(const SMem* mem)
 {
-    if (!mem || !mem->IsOpen())
-        return SString();
-    SSha1 sha1;
-    sha1.Update(mem->GetBuffer(), uint32_t(mem->GetSize()));
-    sha1.Final();
-    return sha1.GetText();
+    return digest::OfMem<SSha1>(mem);
 }
 
 SString SSha1File(SFile* file)
 {
-    if (!file || !file->IsOpen())
-        return SString();
-    SSha1 sha1;
-    if (!file->FeedContent([&sha1](const void* piece, int n) { sha1.Update(piece, uint32_t(n)); }))
-        return SString();
-    sha1.Final();
-    return sha1.GetText();
+    return digest::OfFile<SSha1>(file);
 }
