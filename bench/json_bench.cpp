@@ -6,14 +6,15 @@
 // ours / peer, the time to free our tree, and the memory the parsed tree holds
 // relative to the text's size.
 //
-// Usage: json_bench [runs] [pool]
+// The program runs on the framework's own operator new (core/SAllocWin32.cpp),
+// as the product does; the tree's memory is what its small blocks hold.
+//
+// Usage: json_bench [runs]
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -21,116 +22,10 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "core/SAlloc.h"
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "core/SJsonValue.h"
-
-// --- Allocation hook ----------------------------------------------------------
-// Counts the bytes the program asks of operator new (the tree allocates
-// nothing else), with a header in front of each block for its size.
-//
-// With "pool" on the command line, blocks of up to 512 bytes come from
-// size-class free lists carved from 1 MB chunks instead of the C run-time's
-// heap: it shows what a small-block allocator would give the whole
-// framework, since a tree is made of many small blocks and the run-time's
-// allocator costs far more per block under Wine than natively.
-
-namespace
-{
-
-size_t g_liveBytes = 0;
-size_t g_peakBytes = 0;
-size_t g_liveBlocks = 0;
-constexpr size_t kHeader = 16;
-
-bool g_pool = false;
-constexpr size_t kClassSize = 16;
-constexpr size_t kClasses = 32;
-constexpr size_t kChunk = 1 << 20;
-void* g_freeLists[kClasses + 1];
-char* g_chunkNext = nullptr;
-char* g_chunkEnd = nullptr;
-
-void* PoolAlloc(size_t sizeClass)
-{
-    void* block = g_freeLists[sizeClass];
-    if (block)
-    {
-        g_freeLists[sizeClass] = *static_cast<void**>(block);
-        return block;
-    }
-    const size_t bytes = sizeClass * kClassSize + kHeader;
-    if (static_cast<size_t>(g_chunkEnd - g_chunkNext) < bytes)
-    {
-        g_chunkNext = static_cast<char*>(std::malloc(kChunk));
-        if (!g_chunkNext)
-            throw std::bad_alloc();
-        g_chunkEnd = g_chunkNext + kChunk;
-    }
-    block = g_chunkNext;
-    g_chunkNext += bytes;
-    return block;
-}
-
-void* CountedAlloc(size_t size)
-{
-    const size_t sizeClass = std::max<size_t>(1, (size + kClassSize - 1) / kClassSize);
-    void* block = g_pool && sizeClass <= kClasses ? PoolAlloc(sizeClass) : std::malloc(size + kHeader);
-    if (!block)
-        throw std::bad_alloc();
-    static_cast<size_t*>(block)[0] = size;
-    static_cast<size_t*>(block)[1] = g_pool && sizeClass <= kClasses ? sizeClass : 0;
-    g_liveBytes += size;
-    g_liveBlocks++;
-    g_peakBytes = std::max(g_peakBytes, g_liveBytes);
-    return static_cast<char*>(block) + kHeader;
-}
-
-void CountedFree(void* pointer)
-{
-    if (!pointer)
-        return;
-    void* block = static_cast<char*>(pointer) - kHeader;
-    g_liveBytes -= static_cast<size_t*>(block)[0];
-    g_liveBlocks--;
-    const size_t sizeClass = static_cast<size_t*>(block)[1];
-    if (sizeClass)
-    {
-        *static_cast<void**>(block) = g_freeLists[sizeClass];
-        g_freeLists[sizeClass] = block;
-    }
-    else
-    {
-        std::free(block);
-    }
-}
-
-}  // namespace
-
-void* operator new(size_t size)
-{
-    return CountedAlloc(size);
-}
-void* operator new[](size_t size)
-{
-    return CountedAlloc(size);
-}
-void operator delete(void* pointer) noexcept
-{
-    CountedFree(pointer);
-}
-void operator delete[](void* pointer) noexcept
-{
-    CountedFree(pointer);
-}
-void operator delete(void* pointer, size_t) noexcept
-{
-    CountedFree(pointer);
-}
-void operator delete[](void* pointer, size_t) noexcept
-{
-    CountedFree(pointer);
-}
 
 namespace
 {
@@ -257,13 +152,15 @@ bool Measure(const char* title, const SString& text, bool isArray, int runs)
 
     // Compact write of the parsed trees.
     SJsonItem* root = isArray ? static_cast<SJsonItem*>(new SJsonArray) : new SJsonObj;
-    const size_t liveBefore = g_liveBytes;
-    const size_t blocksBefore = g_liveBlocks;
-    g_peakBytes = g_liveBytes;
+    size_t blocksBefore;
+    size_t bytesBefore;
+    SAllocGetSmallUsage(&blocksBefore, &bytesBefore);
     parsed = root->Parse(text) && parsed;
-    const size_t treeBytes = g_liveBytes - liveBefore;
-    const size_t treeBlocks = g_liveBlocks - blocksBefore;
-    const size_t peakBytes = g_peakBytes - liveBefore;
+    size_t blocksAfter;
+    size_t bytesAfter;
+    SAllocGetSmallUsage(&blocksAfter, &bytesAfter);
+    const size_t treeBytes = bytesAfter - bytesBefore;
+    const size_t treeBlocks = blocksAfter - blocksBefore;
     rapidjson::Document document;
     document.Parse(text.GetText());
 
@@ -289,10 +186,10 @@ bool Measure(const char* title, const SString& text, bool isArray, int runs)
     if (peerSize != compactSize)
         std::printf("  (compact sizes differ: ours %zu, peer %zu)\n", compactSize, peerSize);
 
-    std::printf("  memory: tree %.1f MB in %zu blocks = %.2fx the text (+%.1f MB block headers at 16 B each);"
-                " peak while parsing %.2fx; peer's pool %.2fx\n",
-                treeBytes / 1e6, treeBlocks, static_cast<double>(treeBytes) / size, treeBlocks * 16 / 1e6,
-                static_cast<double>(peakBytes) / size, static_cast<double>(document.GetAllocator().Capacity()) / size);
+    std::printf("  memory: tree %.1f MB in %zu small blocks = %.2fx the text (size classes; blocks above 512 bytes"
+                " not counted); peer's pool %.2fx\n",
+                treeBytes / 1e6, treeBlocks, static_cast<double>(treeBytes) / size,
+                static_cast<double>(document.GetAllocator().Capacity()) / size);
     delete root;
     return parsed;
 }
@@ -301,15 +198,8 @@ bool Measure(const char* title, const SString& text, bool isArray, int runs)
 
 int main(int argc, char** argv)
 {
-    int runs = 15;
-    for (int i = 1; i < argc; i++)
-    {
-        if (std::strcmp(argv[i], "pool") == 0)
-            g_pool = true;
-        else
-            runs = std::max(1, std::atoi(argv[i]));
-    }
-    std::printf("%s allocator, best of %d runs\n", g_pool ? "small-block pool" : "run-time", runs);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    std::printf("best of %d runs\n", runs);
     const SString catalogue = MakeCatalogue(20000);
     const SString nested = MakeNested(400, JSON_MAX_DEPTH - 12);
     bool ok = Measure("catalogue, 20,000 products", catalogue, false, runs);

@@ -31,11 +31,36 @@ constexpr size_t kPageSize = 64 * 1024;
 constexpr size_t kRangeSize = size_t(4) << 30;
 constexpr size_t kPageCount = kRangeSize / kPageSize;
 
-// One lock per class; aligned apart so classes used by different threads do
-// not share a cache line.
+// A class's lock is held for a few instructions at a time, so it is taken
+// with one atomic exchange rather than a call into the system's locks (which
+// cost several times more per block under Wine). A waiter that keeps finding
+// it held yields its processor, so a holder that was preempted can finish.
+class SpinLock
+{
+public:
+    void Lock()
+    {
+        unsigned spins = 0;
+        while (m_held.exchange(true, std::memory_order_acquire)) {
+            while (m_held.load(std::memory_order_relaxed)) {
+                if (++spins < 64)
+                    YieldProcessor();
+                else
+                    SwitchToThread();
+            }
+        }
+    }
+    void Unlock() { m_held.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_held;  // static storage: starts false
+};
+
+// Classes are aligned apart so classes used by different threads do not
+// share a cache line.
 struct alignas(64) SizeClass
 {
-    SRWLOCK lock;
+    SpinLock lock;
     void* freeList;  // each free block holds the address of the next one
     char* carveNext;  // the part of the class's newest page never handed out
     char* carveEnd;
@@ -92,7 +117,7 @@ void* AllocateSmall(size_t classIndex)
 {
     SizeClass& sizeClass = g_classes[classIndex];
     const ptrdiff_t blockSize = static_cast<ptrdiff_t>((classIndex + 1) * kGranule);
-    AcquireSRWLockExclusive(&sizeClass.lock);
+    sizeClass.lock.Lock();
     void* block = sizeClass.freeList;
     if (block) {
         sizeClass.freeList = *static_cast<void**>(block);
@@ -110,7 +135,7 @@ void* AllocateSmall(size_t classIndex)
     }
     if (block)
         sizeClass.liveBlocks++;
-    ReleaseSRWLockExclusive(&sizeClass.lock);
+    sizeClass.lock.Unlock();
     return block;
 }
 
@@ -136,11 +161,11 @@ void Release(void* block)
         return;
     }
     SizeClass& sizeClass = g_classes[g_pageClass[page]];
-    AcquireSRWLockExclusive(&sizeClass.lock);
+    sizeClass.lock.Lock();
     *static_cast<void**>(block) = sizeClass.freeList;
     sizeClass.freeList = block;
     sizeClass.liveBlocks--;
-    ReleaseSRWLockExclusive(&sizeClass.lock);
+    sizeClass.lock.Unlock();
 }
 
 }  // namespace
@@ -156,10 +181,10 @@ void SAllocGetSmallUsage(size_t* blocks, size_t* bytes)
     *blocks = 0;
     *bytes = 0;
     for (size_t index = 0; index < kClassCount; index++) {
-        AcquireSRWLockExclusive(&g_classes[index].lock);
+        g_classes[index].lock.Lock();
         *blocks += g_classes[index].liveBlocks;
         *bytes += g_classes[index].liveBlocks * (index + 1) * kGranule;
-        ReleaseSRWLockExclusive(&g_classes[index].lock);
+        g_classes[index].lock.Unlock();
     }
 }
 

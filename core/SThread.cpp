@@ -52,8 +52,9 @@ DWORD WINAPI SThreadEntry(LPVOID parameter)
     SThread* thread = static_cast<SThread*>(parameter);
     thread->m_begun.store(true);
     DWORD threadId = GetCurrentThreadId();
-    // Both steps may allocate (the run-time's per-thread data too), and Kill
-    // never terminates a thread while the registry lock is held elsewhere.
+    // Both steps may allocate (the run-time's per-thread data too). Kill
+    // terminates a worker only while it holds the registry lock itself, so
+    // nothing done under that lock is ever cut short.
     EnterCriticalSection(&g_threadMapLock);
     SThreadRegister(threadId);
     srand(timeGetTime());

@@ -51,9 +51,9 @@ class SThread
 {
 public:
     SThread();
-    // Terminates a thread that still runs its work and closes its handle. A derived
-    // worker whose Run uses its own members must stop the thread in its own
-    // destructor: those members are gone by the time this one runs.
+    // Terminates a thread that still runs its work and closes its handle. A
+    // derived worker whose Run uses its own members must stop the thread in
+    // its own destructor: those members are gone by the time this one runs.
     virtual ~SThread();
 
     // Kills an earlier thread of this object first (false when that fails),

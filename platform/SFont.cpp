@@ -66,6 +66,30 @@ private:
     int m_length;
 };
 
+// The GPU context's device lock for the scope. Layouts are measured and face
+// metrics read under it too, not only created: DirectWrite computes them
+// lazily, and they must not run while another thread rebuilds the shared
+// factory.
+class DeviceLockScope
+{
+public:
+    DeviceLockScope() : m_lock(g_gpuApp ? &g_gpuApp->GetDeviceLock() : nullptr)
+    {
+        if (m_lock)
+            m_lock->Lock();
+    }
+    ~DeviceLockScope()
+    {
+        if (m_lock)
+            m_lock->Unlock();
+    }
+    DeviceLockScope(const DeviceLockScope&) = delete;
+    DeviceLockScope& operator=(const DeviceLockScope&) = delete;
+
+private:
+    SLock* m_lock;
+};
+
 int Ceil(float value)
 {
     return static_cast<int>(std::ceil(value));
@@ -137,6 +161,7 @@ bool SFont::Create(const char* name, float size, unsigned int flags)
 
 void SFont::ReadFaceMetrics(float size)
 {
+    const DeviceLockScope locked;
     // The format's own family: the one drawn with, a stand-in included.
     wchar_t family[LF_FACESIZE];
     if (FAILED(m_format->GetFontFamilyName(family, LF_FACESIZE)))
@@ -223,6 +248,7 @@ unsigned int SFont::SetAlign(unsigned int flags)
 
 bool SFont::MeasureLayout(const wchar_t* text, int length, float* width, float* height)
 {
+    const DeviceLockScope locked;
     IDWriteTextLayout* layout = g_gpuApp ? g_gpuApp->CreateTextLayout(text, m_format, UNBOUNDED, UNBOUNDED, length)
                                          : nullptr;
     if (!layout)
@@ -269,6 +295,7 @@ REC2 SFont::MeasureInRect(const wchar_t* text, const REC2* box, unsigned int fla
     if (length < 0)
         length = static_cast<int>(std::wcslen(text));
     const unsigned int saved = SetAlign(flags);
+    const DeviceLockScope locked;
     IDWriteTextLayout* layout = g_gpuApp ? g_gpuApp->CreateTextLayout(text, m_format, static_cast<float>(box->w),
                                                                       static_cast<float>(box->h), length)
                                          : nullptr;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -89,6 +90,11 @@ const Form kForms[] = {
     {"NothrowArrayNewNothrowArrayDelete", [](size_t size) { return ::operator new[](size, std::nothrow); },
      [](void* block, size_t) { ::operator delete[](block, std::nothrow); }},
 };
+
+void PrintTo(const Form& form, std::ostream* out)
+{
+    *out << form.name;
+}
 
 class SAllocForm : public ::testing::TestWithParam<Form>
 {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,11 @@ std::string Expand(const std::string& text, const std::string& root)
     return result;
 }
 
+void PrintTo(const FindCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class SDiskFindCases : public SDiskFindTest, public ::testing::WithParamInterface<FindCase>
 {
 };
@@ -206,32 +212,48 @@ const int FILES = DISK_FIND_FILES;
 const int FOLDERS = DISK_FIND_FOLDERS;
 const int RECURSIVE = DISK_FIND_RECURSIVE;
 
+const int SKIP_WITH_FILES = DISK_FIND_SKIP_WITH_FILES;
+const int SKIP_NO_FILES = DISK_FIND_SKIP_NO_FILES;
+const int SKIP_WITH_FOLDERS = DISK_FIND_SKIP_WITH_FOLDERS;
+const int SKIP_NO_FOLDERS = DISK_FIND_SKIP_NO_FOLDERS;
+
 INSTANTIATE_TEST_SUITE_P(
     Patterns, SDiskFindCases,
     ::testing::Values(
         FindCase{"TxtFiles", "@*.txt", FILES, {"@a.txt", "@h.txt"}},
         FindCase{"TxtFilesNoHidden", "@*.txt", FILES | DISK_FIND_NOHIDDEN, {"@a.txt"}},
-        FindCase{"TxtFilesRecursive", "@*.txt", FILES | RECURSIVE | DISK_FIND_NOHIDDEN, {"@a.txt", "@sub\\c.txt", "@sub\\deep\\d.txt"}},
+        FindCase{"TxtFilesRecursive",
+                 "@*.txt",
+                 FILES | RECURSIVE | DISK_FIND_NOHIDDEN,
+                 {"@a.txt", "@sub\\c.txt", "@sub\\deep\\d.txt"}},
         FindCase{"TxtFolders", "@*.txt", FOLDERS, {"@dir.txt\\"}},
         FindCase{"DatEverythingRecursive", "@*.dat", FILES | FOLDERS | RECURSIVE, {"@b.dat", "@dir.txt\\e.dat"}},
-        FindCase{"AllFolders", "@*.*",
+        FindCase{"AllFolders",
+                 "@*.*",
                  FOLDERS | RECURSIVE,
                  {"@dir.txt\\", "@empty\\", "@nest\\", "@nest\\inner\\", "@sub\\", "@sub\\deep\\"}},
-        FindCase{"FoldersWithFiles", "@*.*", FOLDERS | RECURSIVE | DISK_FIND_SKIP_NO_FILES, {"@dir.txt\\", "@sub\\", "@sub\\deep\\"}},
-        FindCase{"FoldersWithoutFiles", "@*.*", FOLDERS | RECURSIVE | DISK_FIND_SKIP_WITH_FILES, {"@empty\\", "@nest\\", "@nest\\inner\\"}},
-        FindCase{"FoldersWithSubFolders", "@*.*", FOLDERS | RECURSIVE | DISK_FIND_SKIP_NO_FOLDERS, {"@nest\\", "@sub\\"}},
-        FindCase{"LeafFoldersWithFiles", "@*.*",
-                 FOLDERS | RECURSIVE | DISK_FIND_SKIP_WITH_FOLDERS | DISK_FIND_SKIP_NO_FILES,
+        FindCase{"FoldersWithFiles",
+                 "@*.*",
+                 FOLDERS | RECURSIVE | SKIP_NO_FILES,
+                 {"@dir.txt\\", "@sub\\", "@sub\\deep\\"}},
+        FindCase{"FoldersWithoutFiles",
+                 "@*.*",
+                 FOLDERS | RECURSIVE | SKIP_WITH_FILES,
+                 {"@empty\\", "@nest\\", "@nest\\inner\\"}},
+        FindCase{"FoldersWithSubFolders", "@*.*", FOLDERS | RECURSIVE | SKIP_NO_FOLDERS, {"@nest\\", "@sub\\"}},
+        FindCase{"LeafFoldersWithFiles",
+                 "@*.*",
+                 FOLDERS | RECURSIVE | SKIP_WITH_FOLDERS | SKIP_NO_FILES,
                  {"@dir.txt\\", "@sub\\deep\\"}},
         // Both filters of a pair reject every folder: nothing is left to list.
-        FindCase{"BothFileFilters", "@*.*", FOLDERS | RECURSIVE | DISK_FIND_SKIP_WITH_FILES | DISK_FIND_SKIP_NO_FILES, {}},
-        FindCase{"BothFolderFilters", "@*.*", FOLDERS | DISK_FIND_SKIP_WITH_FOLDERS | DISK_FIND_SKIP_NO_FOLDERS, {}},
+        FindCase{"BothFileFilters", "@*.*", FOLDERS | RECURSIVE | SKIP_WITH_FILES | SKIP_NO_FILES, {}},
+        FindCase{"BothFolderFilters", "@*.*", FOLDERS | SKIP_WITH_FOLDERS | SKIP_NO_FOLDERS, {}},
         // Exact names are reported bare, folders with a backslash.
         FindCase{"ExactFolder", "@sub", FOLDERS, {"sub\\"}},
         FindCase{"ExactFolderAsFile", "@sub", FILES, {}},
         FindCase{"ExactFile", "@a.txt", FILES | FOLDERS, {"a.txt"}},
         FindCase{"QuestionMarkIsExact", "@?.txt", FILES, {"a.txt", "h.txt"}},
-        FindCase{"ExactFolderFiltered", "@nest", FOLDERS | DISK_FIND_SKIP_NO_FILES, {}},
+        FindCase{"ExactFolderFiltered", "@nest", FOLDERS | SKIP_NO_FILES, {}},
         FindCase{"MissingFolder", "@missing\\*.txt", FILES | RECURSIVE, {}},
         FindCase{"MissingFile", "@missing.txt", FILES, {}}),
     [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
@@ -289,6 +311,11 @@ struct ExistsCase
     bool isFile;
 };
 
+void PrintTo(const ExistsCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class SDiskExistsCases : public SDiskFindTest, public ::testing::WithParamInterface<ExistsCase>
 {
 };
@@ -302,7 +329,8 @@ TEST_P(SDiskExistsCases, TellsFilesFromFolders)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SDiskExistsCases,
-    ::testing::Values(ExistsCase{"Folder", "@sub", true, false}, ExistsCase{"FolderWithBackslash", "@sub\\", true, false},
+    ::testing::Values(ExistsCase{"Folder", "@sub", true, false},
+                      ExistsCase{"FolderWithBackslash", "@sub\\", true, false},
                       ExistsCase{"FolderWithSlash", "@sub/", true, false},
                       ExistsCase{"FolderWithExtension", "@dir.txt", true, false},
                       ExistsCase{"File", "@a.txt", false, true}, ExistsCase{"HiddenFile", "@h.txt", false, true},
@@ -503,6 +531,11 @@ struct Md5Case
     const char* digest;
 };
 
+void PrintTo(const Md5Case& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class SDiskMd5Cases : public SDiskTest, public ::testing::WithParamInterface<Md5Case>
 {
 };
@@ -518,8 +551,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Md5Case{"Empty", "", "d41d8cd98f00b204e9800998ecf8427e"},
                       Md5Case{"Abc", "abc", "900150983cd24fb0d6963f7d28e17f72"},
                       Md5Case{"MessageDigest", "message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-                      Md5Case{"EightyDigits", "1234567890123456789012345678901234567890123456789012345678901234567890123456789"
-                              "0",
+                      Md5Case{"EightyDigits",
+                              "1234567890123456789012345678901234567890"
+                              "1234567890123456789012345678901234567890",
                               "57edf4a22be3c955ac49da2e2107b67a"},
                       Md5Case{"MillionA", std::string(1000000, 'a'), "7707d6ae4e027c70eea2a935c2296f21"}),
     [](const ::testing::TestParamInfo<Md5Case>& info) { return std::string(info.param.name); });
@@ -569,6 +603,11 @@ struct KillCase
     const char* target;  // "@" stands for the product's path below its root
     int ended;
 };
+
+void PrintTo(const KillCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class SDiskKillCases : public SDiskTest, public ::testing::WithParamInterface<KillCase>
 {

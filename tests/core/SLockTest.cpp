@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -43,6 +44,11 @@ struct ExclusionCase
     LockName held;
     LockName contended;
 };
+
+void PrintTo(const ExclusionCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class SLockExclusion : public ::testing::TestWithParam<ExclusionCase>
 {
@@ -92,9 +98,10 @@ TEST_P(SLockExclusion, HoldingOneLockOfAChainExcludesTheOthers)
     EXPECT_TRUE(contender.AcquiredWithin(5000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Chains, SLockExclusion,
-                         ::testing::Values(ExclusionCase{"ChildKeepsRootOut", CHILD, ROOT},
-                                           ExclusionCase{"RootKeepsGrandchildOut", ROOT, GRANDCHILD},
-                                           ExclusionCase{"GrandchildKeepsChildOut", GRANDCHILD, CHILD},
-                                           ExclusionCase{"ChildKeepsChildOut", CHILD, CHILD}),
-                         [](const ::testing::TestParamInfo<ExclusionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Chains, SLockExclusion,
+    ::testing::Values(ExclusionCase{"ChildKeepsRootOut", CHILD, ROOT},
+                      ExclusionCase{"RootKeepsGrandchildOut", ROOT, GRANDCHILD},
+                      ExclusionCase{"GrandchildKeepsChildOut", GRANDCHILD, CHILD},
+                      ExclusionCase{"ChildKeepsChildOut", CHILD, CHILD}),
+    [](const ::testing::TestParamInfo<ExclusionCase>& info) { return std::string(info.param.name); });
