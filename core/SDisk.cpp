@@ -150,7 +150,11 @@ int FindMatches(SStringArray* names, const std::string& pattern, int flags, int*
                 if (first)
                     break;
             }
-            if (flags & DISK_FIND_RECURSIVE) {
+            // A folder link (junction or symbolic link) is listed but not
+            // entered: its target lies elsewhere, and deleting a product
+            // folder must remove only the link, never what it points to.
+            bool isLink = (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if ((flags & DISK_FIND_RECURSIVE) && !isLink) {
                 found += FindMatches(names, path + namePart, flags, fileCount, folderCount);
                 if (first && found > 0)
                     break;

@@ -1,7 +1,6 @@
 #include "platform/IShader.h"
 
 #include <cstring>
-#include <new>
 
 #include "core/SMem.h"
 #include "platform/IShaderEffects.h"

@@ -7,10 +7,9 @@ SArray<SCursor*> g_cursors;
 namespace
 {
 // System cursors for types 0-13, in type order.
-const LPCSTR SYSTEM_CURSORS[] = {
-    IDC_ARROW, IDC_APPSTARTING, IDC_CROSS, IDC_HAND,   IDC_HELP,     IDC_IBEAM,    IDC_NO,
-    IDC_SIZEALL, IDC_SIZENESW,  IDC_SIZENS, IDC_SIZENWSE, IDC_SIZEWE, IDC_UPARROW, IDC_WAIT,
-};
+const LPCSTR SYSTEM_CURSORS[] = {IDC_ARROW,    IDC_APPSTARTING, IDC_CROSS,  IDC_HAND,     IDC_HELP,
+                                  IDC_IBEAM,    IDC_NO,          IDC_SIZEALL, IDC_SIZENESW, IDC_SIZENS,
+                                  IDC_SIZENWSE, IDC_SIZEWE,      IDC_UPARROW, IDC_WAIT};
 
 constexpr int CURSOR_SIZE = 32;
 constexpr int PLANE_BYTES = CURSOR_SIZE * CURSOR_SIZE / 8;

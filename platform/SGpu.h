@@ -230,7 +230,7 @@ private:
     // Surfaces and effects (SGpuSurfaces.cpp, SGpuDraw.cpp).
     void InsertSurface(SSurface* surface);
     // Draws the plain premultiplied bitmap where custom effects are missing.
-    void DrawPlainSurface(SSurface* surface, const REC2& source, float opacity);
+    void DrawPlainSurface(SSurface* surface, const REC2& source);
     ID2D1PathGeometry* CreateTriangle(VEC2 a, VEC2 b, VEC2 c, float offset);
     SArray<SSurface*> m_surfaces;
     SShader* m_defaultEffect = nullptr;

@@ -276,7 +276,7 @@ REC2 SGpu::DrawParagraphs(const char* text, const REC2* box, const REC2* limits)
 
 // --- Surfaces ------------------------------------------------------------------------
 
-void SGpu::DrawPlainSurface(SSurface* surface, const REC2& source, float opacity)
+void SGpu::DrawPlainSurface(SSurface* surface, const REC2& source)
 {
     ID2D1Bitmap* bitmap = surface->GetPremultipliedBitmap();
     if (!bitmap)
@@ -284,14 +284,15 @@ void SGpu::DrawPlainSurface(SSurface* surface, const REC2& source, float opacity
     const D2D1_RECT_F destination =
         D2D1::RectF(0.0f, 0.0f, static_cast<float>(source.w), static_cast<float>(source.h));
     const D2D1_RECT_F part = RectOf(source);
-    m_context->DrawBitmap(bitmap, &destination, opacity, D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC, &part, nullptr);
+    // At the opacity the blend effect would be given.
+    m_context->DrawBitmap(bitmap, &destination, 1.0f, D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC, &part, nullptr);
 }
 
 void SGpu::DrawSurface(SSurface* surface, const REC2* destination, int mode, const REC2* source, SShader* chain)
 {
     if (!m_context || !surface || !surface->GetBitmap() || !destination)
         return;
-    REC2 part = source ? *source : REC2{0, 0, surface->GetWidth(), surface->GetHeight()};
+    const REC2 part = source ? *source : REC2{0, 0, surface->GetWidth(), surface->GetHeight()};
     if (part.w <= 0 || part.h <= 0)
         return;
     const REC2 placed = SPlaceImage(*destination, part.w, part.h, mode);
@@ -310,7 +311,7 @@ void SGpu::DrawSurface(SSurface* surface, const REC2* destination, int mode, con
     {
         // Direct2D without custom effects (Wine) could not draw the
         // straight-colour bitmap correctly, nor any chain: show the image.
-        DrawPlainSurface(surface, part, 1.0f);
+        DrawPlainSurface(surface, part);
     }
     else if (!chain || (chain->IsPseudo() && chain->GetFollowers().IsEmpty()))
     {

@@ -28,33 +28,43 @@ cbuffer constants : register(b0)
         result = result - floor(result);                            \
     }
 
+// One octave of value noise at q added to the noise, then the next octave's
+// position and weight.
+#define OCTAVE                                                                    \
+    {                                                                             \
+        float2 cell = floor(q);                                                   \
+        float2 f = q - cell;                                                      \
+        float2 u = f * f * (3 - 2 * f);                                           \
+        float a00;                                                                \
+        float a10;                                                                \
+        float a01;                                                                \
+        float a11;                                                                \
+        HASH(a00, cell)                                                           \
+        HASH(a10, cell + float2(1, 0))                                            \
+        HASH(a01, cell + float2(0, 1))                                            \
+        HASH(a11, cell + float2(1, 1))                                            \
+        noise += lerp(lerp(a00, a10, u.x), lerp(a01, a11, u.x), u.y) * amplitude; \
+        q = q * 2.03 + float2(17.1, 9.2);                                         \
+        amplitude *= 0.5;                                                         \
+    }
+
 float4 main(float4 position : SV_POSITION, float4 scenePosition : SCENE_POSITION, float4 uv0 : TEXCOORD0) : SV_Target
 {
     float4 c = InputTexture.Sample(InputSampler, uv0.xy);
     float2 p = uv0.xy * float2(_scaleX, _scaleY);
     float t = _time * _speed;
 
-    // Five octaves of value noise; flames rise, so the noise moves up.
+    // Five octaves of value noise; flames rise, so the noise moves up. The
+    // octaves are written out: the build's shader compiler emits no loop
+    // exits.
     float2 q = float2(p.x * _ratio * 4, p.y * 3 + t);
     float noise = 0;
     float amplitude = 0.5;
-    for (int octave = 0; octave < 5; octave++)
-    {
-        float2 cell = floor(q);
-        float2 f = q - cell;
-        float2 u = f * f * (3 - 2 * f);
-        float a00;
-        float a10;
-        float a01;
-        float a11;
-        HASH(a00, cell)
-        HASH(a10, cell + float2(1, 0))
-        HASH(a01, cell + float2(0, 1))
-        HASH(a11, cell + float2(1, 1))
-        noise += lerp(lerp(a00, a10, u.x), lerp(a01, a11, u.x), u.y) * amplitude;
-        q = q * 2.03 + float2(17.1, 9.2);
-        amplitude *= 0.5;
-    }
+    OCTAVE
+    OCTAVE
+    OCTAVE
+    OCTAVE
+    OCTAVE
 
     // The heat falls off with height (p.y is 0 at the top).
     float heat = saturate(noise * 1.6 - (1 - p.y) * 1.2);

@@ -21,10 +21,23 @@ cbuffer constants : register(b0)
     float _scaleY;
 };
 
-static const int MAX_LAYERS = 16;
 
 // The fractional part (the build's shader compiler has no frac).
 #define FRACTION(x) ((x) - floor(x))
+
+// The drops of one layer added to rain, when the layer is one of the first
+// "_count".
+#define RAIN_LAYER(layer)                                                                          \
+    if (layer < _count)                                                                            \
+    {                                                                                              \
+        float depth = 1 + layer * _distance / 500;                                                 \
+        float2 q = p * depth;                                                                      \
+        q.y -= _time * 2 / depth;                                                                  \
+        q.x += q.y * slant + layer * 0.37;                                                         \
+        /* Stretched vertically so that a noise speck becomes a streak. */                         \
+        float n = NoiseTexture.Sample(NoiseSampler, FRACTION(float2(q.x * 3, q.y * 0.25))).r;       \
+        rain += saturate((n - 0.92) * 12.5) / depth;                                               \
+    }
 
 float4 main(float4 position : SV_POSITION, float4 scenePosition : SCENE_POSITION, float4 uv0 : TEXCOORD0) : SV_Target
 {
@@ -32,17 +45,24 @@ float4 main(float4 position : SV_POSITION, float4 scenePosition : SCENE_POSITION
     float2 p = uv0.xy * float2(_scaleX, _scaleY);
     float slant = (1 - saturate(_vertical)) * 0.25;
     float rain = 0;
-    int layers = clamp(_count, 0, MAX_LAYERS);
-    for (int layer = 0; layer < layers; layer++)
-    {
-        float depth = 1 + layer * _distance / 500;
-        float2 q = p * depth;
-        q.y -= _time * 2 / depth;
-        q.x += q.y * slant + layer * 0.37;
-        // Stretched vertically so that a noise speck becomes a streak.
-        float n = NoiseTexture.Sample(NoiseSampler, FRACTION(float2(q.x * 3, q.y * 0.25))).r;
-        rain += saturate((n - 0.92) * 12.5) / depth;
-    }
+    // Up to 16 layers, written out: the build's shader compiler emits no loop
+    // exits.
+    RAIN_LAYER(0)
+    RAIN_LAYER(1)
+    RAIN_LAYER(2)
+    RAIN_LAYER(3)
+    RAIN_LAYER(4)
+    RAIN_LAYER(5)
+    RAIN_LAYER(6)
+    RAIN_LAYER(7)
+    RAIN_LAYER(8)
+    RAIN_LAYER(9)
+    RAIN_LAYER(10)
+    RAIN_LAYER(11)
+    RAIN_LAYER(12)
+    RAIN_LAYER(13)
+    RAIN_LAYER(14)
+    RAIN_LAYER(15)
     rain = saturate(rain);
     float3 light = _lightColor.rgb * _lightColor.a;
 

@@ -446,6 +446,18 @@ TEST_F(SDiskTreeTest, DeleteFolderRemovesTheWholeTree)
     EXPECT_FALSE(m_disk.DeleteFolder("", true, true, false));
 }
 
+TEST_F(SDiskTreeTest, DeleteFolderRemovesALinkedFolderButNotItsTarget)
+{
+    MakeFolder("outside");
+    MakeFile("outside\\keep.txt");
+    if (!CreateSymbolicLinkA(At("prod\\link").c_str(), At("outside").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) ||
+        !(GetFileAttributesA(At("prod\\link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+        GTEST_SKIP() << "this system cannot make folder links";
+    EXPECT_TRUE(m_disk.DeleteFolder(At("prod\\").c_str(), true, true, false));
+    EXPECT_FALSE(Exists(At("prod")));
+    EXPECT_TRUE(Exists(At("outside\\keep.txt")));
+}
+
 TEST_F(SDiskTreeTest, DeleteFolderContentKeepsTheFolder)
 {
     EXPECT_TRUE(m_disk.DeleteFolder(At("prod").c_str(), true, false, false));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <string>
 
 namespace
 {
@@ -60,7 +60,13 @@ TEST_P(ImagePlacement, PlacesTheSourceByItsMode)
     EXPECT_EQ(placed.h, c.expected.h);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, ImagePlacement, testing::ValuesIn(PLACEMENTS));
+std::string CaseName(const testing::TestParamInfo<PlacementCase>& info)
+{
+    const int mode = info.param.mode;
+    return "Mode" + (mode < 0 ? std::string("Negative") : std::to_string(mode)) + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, ImagePlacement, testing::ValuesIn(PLACEMENTS), CaseName);
 
 TEST(ImageModeNames, AreTheNamesTheLayoutEditorShows)
 {

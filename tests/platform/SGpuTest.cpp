@@ -490,8 +490,10 @@ void DrawScene(SGpu& gpu, const REC2& textBox)
 TEST(GpuWindow, DrawsShapesAndTextThatReachTheScreen)
 {
     StartPlatformForTests();
-    const int left = 200;
-    const int top = 150;
+    // A corner of the screen that no other test's window covers: the check
+    // reads the screen itself.
+    const int left = 900;
+    const int top = 520;
     HWND window = CreateVisibleWindow(left, top, 320, 200);
     ASSERT_NE(window, nullptr);
     PumpMessages();

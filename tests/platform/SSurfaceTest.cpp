@@ -1,0 +1,373 @@
+#include "platform/SSurface.h"
+
+#include <d2d1_1.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/SGpu.h"
+#include "platform/SImage.h"
+#include "platform/SShader.h"
+#include "tests/platform/GpuTestPixels.h"
+#include "tests/platform/PlatformTestSetup.h"
+#include "tests/platform/SurfaceTestResources.h"
+
+namespace
+{
+// A 32-bit image of one colour.
+void MakeImage(SImage* image, int width, int height, int bits, const uint8_t rgba[4])
+{
+    ASSERT_TRUE(image->Create(width, height, bits));
+    for (int i = 0; i < width * height; i++)
+        std::memcpy(image->GetPixels() + i * 4, rgba, bits == 32 ? 4 : 3);
+}
+
+class SurfaceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartPlatformForTests();
+        ASSERT_TRUE(g_gpuApp->HasDevice());
+        ASSERT_TRUE(gpu.CreateOffscreen(32, 32));
+    }
+
+    // The bitmap's bytes (B, G, R, A rows), through a CPU-readable copy.
+    std::vector<uint8_t> ReadBitmap(ID2D1Bitmap* bitmap)
+    {
+        std::vector<uint8_t> bytes;
+        const D2D1_SIZE_U size = bitmap->GetPixelSize();
+        const D2D1_BITMAP_PROPERTIES1 properties = D2D1::BitmapProperties1(
+            D2D1_BITMAP_OPTIONS_CPU_READ | D2D1_BITMAP_OPTIONS_CANNOT_DRAW,
+            D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED));
+        ID2D1Bitmap1* readable = nullptr;
+        if (FAILED(gpu.GetDeviceContext()->CreateBitmap(size, nullptr, 0, &properties, &readable)))
+            return bytes;
+        D2D1_MAPPED_RECT mapped = {};
+        if (SUCCEEDED(readable->CopyFromBitmap(nullptr, bitmap, nullptr)) &&
+            SUCCEEDED(readable->Map(D2D1_MAP_OPTIONS_READ, &mapped)))
+        {
+            for (UINT32 y = 0; y < size.height; y++)
+                bytes.insert(bytes.end(), mapped.bits + y * mapped.pitch, mapped.bits + y * mapped.pitch + size.width * 4);
+            readable->Unmap();
+        }
+        readable->Release();
+        return bytes;
+    }
+
+    SGpu gpu;
+};
+
+TEST_F(SurfaceTest, HoldsStraightColourChannelSwapped)
+{
+    SImage translucent;
+    const uint8_t colour[4] = {200, 100, 50, 128};
+    MakeImage(&translucent, 2, 2, 32, colour);
+    SSurface* surface = gpu.CreateSurface(&translucent);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(surface->GetBitmap(), nullptr);
+    EXPECT_EQ(surface->GetImage(), &translucent);
+    EXPECT_EQ(surface->GetWidth(), 2);
+    EXPECT_EQ(surface->GetStride(), 8);
+    EXPECT_EQ(surface->GetByteSize(), 16);
+    const std::vector<uint8_t> straight = ReadBitmap(surface->GetBitmap());
+    ASSERT_EQ(straight.size(), 16u);
+    EXPECT_EQ(straight[0], 50);
+    EXPECT_EQ(straight[1], 100);
+    EXPECT_EQ(straight[2], 200);
+    EXPECT_EQ(straight[3], 128);
+
+    // The copy for drawing without the blend effect is truly premultiplied.
+    ASSERT_NE(surface->GetPremultipliedBitmap(), nullptr);
+    const std::vector<uint8_t> premultiplied = ReadBitmap(surface->GetPremultipliedBitmap());
+    ASSERT_EQ(premultiplied.size(), 16u);
+    EXPECT_EQ(premultiplied[0], 50 * 128 / 255);
+    EXPECT_EQ(premultiplied[2], 200 * 128 / 255);
+    EXPECT_EQ(premultiplied[3], 128);
+
+    // A 24-bit image is opaque whatever its alpha bytes hold.
+    SImage opaque;
+    const uint8_t solid[4] = {10, 20, 30, 0};
+    MakeImage(&opaque, 2, 1, 24, solid);
+    SSurface* opaqueSurface = gpu.CreateSurface(&opaque);
+    ASSERT_NE(opaqueSurface, nullptr);
+    const std::vector<uint8_t> bytes = ReadBitmap(opaqueSurface->GetBitmap());
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(bytes[0], 30);
+    EXPECT_EQ(bytes[2], 10);
+    EXPECT_EQ(bytes[3], 255);
+    EXPECT_EQ(gpu.GetSurfaceCount(), 2);
+}
+
+TEST_F(SurfaceTest, NeedsPixelsAndADeviceContext)
+{
+    SImage empty;
+    EXPECT_EQ(gpu.CreateSurface(nullptr), nullptr);
+    EXPECT_EQ(gpu.CreateSurface(&empty), nullptr);
+    EXPECT_EQ(gpu.CreateSurfaceCopy(&empty), nullptr);
+    EXPECT_EQ(gpu.CreateSurfaceFromResource(0), nullptr);
+    EXPECT_EQ(gpu.CreateSurfaceFromTarget(nullptr), nullptr);
+
+    SGpu idle;
+    SImage image;
+    const uint8_t colour[4] = {1, 2, 3, 4};
+    MakeImage(&image, 1, 1, 32, colour);
+    EXPECT_EQ(idle.CreateSurface(&image), nullptr);
+    EXPECT_EQ(idle.CreateSurfaceFromResource(SURFACE_TEST_PNG), nullptr);
+    const REC2 rect = {0, 0, 1, 1};
+    EXPECT_EQ(idle.CreateSurfaceFromTarget(&rect), nullptr);
+    EXPECT_EQ(gpu.GetSurfaceCount(), 0);
+}
+
+TEST_F(SurfaceTest, DeletesOnlySurfacesOfItsList)
+{
+    SImage image;
+    const uint8_t colour[4] = {1, 2, 3, 255};
+    MakeImage(&image, 1, 1, 32, colour);
+    SSurface* listed[5];
+    for (SSurface*& surface : listed)
+        surface = gpu.CreateSurface(&image);
+    EXPECT_EQ(gpu.GetSurfaceCount(), 5);
+
+    SSurface outside(&gpu, &image, false, false);
+    EXPECT_NE(outside.GetBitmap(), nullptr);
+    EXPECT_FALSE(gpu.DeleteSurface(&outside));
+    EXPECT_FALSE(gpu.DeleteSurface(nullptr));
+    EXPECT_EQ(gpu.GetSurfaceCount(), 5);
+
+    // Found by address whatever the creation order.
+    EXPECT_TRUE(gpu.DeleteSurface(listed[3]));
+    EXPECT_TRUE(gpu.DeleteSurface(listed[0]));
+    EXPECT_FALSE(gpu.DeleteSurface(listed[0]));
+    EXPECT_TRUE(gpu.DeleteSurface(listed[4]));
+    EXPECT_EQ(gpu.GetSurfaceCount(), 2);
+    EXPECT_FALSE(image.IsEmpty());
+}
+
+TEST_F(SurfaceTest, OwnsThePrivateCopyItMakes)
+{
+    SImage image;
+    const uint8_t colour[4] = {9, 8, 7, 6};
+    MakeImage(&image, 3, 2, 32, colour);
+    // The caller says it does not own the image; the copy is the surface's
+    // all the same (nobody else could free it).
+    SSurface* copy = new SSurface(&gpu, &image, false, true);
+    EXPECT_TRUE(copy->OwnsImage());
+    ASSERT_NE(copy->GetImage(), &image);
+    EXPECT_EQ(copy->GetImage()->GetWidth(), 3);
+    image.GetPixels()[0] = 99;
+    EXPECT_EQ(copy->GetImage()->GetPixels()[0], 9);
+    delete copy;
+
+    SSurface* listed = gpu.CreateSurfaceCopy(&image);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_TRUE(listed->OwnsImage());
+    EXPECT_NE(listed->GetImage(), &image);
+
+    SSurface borrowed(&gpu, &image, false, false);
+    EXPECT_FALSE(borrowed.OwnsImage());
+    EXPECT_EQ(borrowed.GetImage(), &image);
+}
+
+TEST_F(SurfaceTest, DecodesResourcesAndTakesTheSizeOfTheDecodedPicture)
+{
+    SSurface* png = gpu.CreateSurfaceFromResource(SURFACE_TEST_PNG);
+    ASSERT_NE(png, nullptr);
+    EXPECT_NE(png->GetBitmap(), nullptr);
+    EXPECT_EQ(png->GetImage(), nullptr);
+    EXPECT_EQ(png->GetWidth(), 3);
+    EXPECT_EQ(png->GetHeight(), 2);
+    EXPECT_EQ(png->GetByteSize(), 24);
+    const std::vector<uint8_t> bytes = ReadBitmap(png->GetBitmap());
+    ASSERT_EQ(bytes.size(), 24u);
+    // Second pixel: straight (200, 100, 50, 128).
+    EXPECT_EQ(bytes[4], 50);
+    EXPECT_EQ(bytes[6], 200);
+    EXPECT_EQ(bytes[7], 128);
+
+    // TGA data has no size a header probe can read; the decoder knows it.
+    SSurface* tga = gpu.CreateSurfaceFromResource(SURFACE_TEST_TGA);
+    ASSERT_NE(tga, nullptr);
+    EXPECT_NE(tga->GetBitmap(), nullptr);
+    EXPECT_EQ(tga->GetWidth(), 3);
+    EXPECT_EQ(tga->GetHeight(), 2);
+    EXPECT_EQ(ReadBitmap(tga->GetBitmap()), bytes);
+
+    // Undecodable and missing resources give listed surfaces without a bitmap.
+    SSurface* broken = gpu.CreateSurfaceFromResource(SURFACE_TEST_BROKEN);
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->GetBitmap(), nullptr);
+    EXPECT_EQ(broken->GetWidth(), 0);
+    SSurface* missing = gpu.CreateSurfaceFromResource(4242);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetBitmap(), nullptr);
+    EXPECT_EQ(gpu.GetSurfaceCount(), 4);
+}
+
+TEST_F(SurfaceTest, CaptureUnderClipsKeepsThemInForce)
+{
+    ASSERT_TRUE(gpu.BeginDraw());
+    ID2D1DeviceContext* context = gpu.GetDeviceContext();
+    context->Clear(D2D1::ColorF(0, 0, 0, 1));
+    const REC2 left = {0, 0, 16, 32};
+    gpu.FillRectangle(&left, 0xFF0000FF);
+    const REC2 outer = {4, 4, 24, 24};
+    const REC2 inner = {8, 8, 8, 8};
+    gpu.PushClip(&outer);
+    gpu.PushTranslate(2, 2);
+    gpu.PushClip(&inner);
+
+    // {12, 0, 8, 8} in the current transform is {14, 2, 8, 8} on the target:
+    // half red, half black, and outside both clips.
+    const REC2 part = {12, 0, 8, 8};
+    SSurface* capture = gpu.CreateSurfaceFromTarget(&part);
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->GetWidth(), 8);
+    EXPECT_EQ(capture->GetHeight(), 8);
+    ASSERT_NE(capture->GetImage(), nullptr);
+    EXPECT_TRUE(capture->OwnsImage());
+    const uint8_t* pixels = capture->GetImage()->GetPixels();
+    EXPECT_EQ(pixels[0], 255);      // target x 14: red
+    EXPECT_EQ(pixels[2 * 4], 0);    // target x 16: black
+    EXPECT_EQ(pixels[2 * 4 + 3], 255);
+
+    // Both clips still hold: a fill of everything reaches only their
+    // intersection {10, 10, 8, 8}, and the transform is unchanged.
+    EXPECT_EQ(gpu.GetClipDepth(), 2);
+    const REC2 everything = {-10, -10, 100, 100};
+    gpu.FillRectangle(&everything, 0xFF00FF00);
+    gpu.PopClip();
+    gpu.PopClip();
+    gpu.PopTransform(1);
+    ASSERT_TRUE(gpu.EndDraw());
+    TargetPixels target;
+    ASSERT_TRUE(ReadTargetPixels(gpu, &target));
+    EXPECT_EQ(target.Green(12, 12), 255);
+    EXPECT_EQ(target.Green(9, 12), 0);
+    EXPECT_EQ(target.Red(9, 12), 255);
+    EXPECT_EQ(target.Green(12, 18), 0);
+    EXPECT_EQ(target.Green(17, 17), 255);
+}
+
+TEST_F(SurfaceTest, ListedSurfacesComeBackAfterADeviceLoss)
+{
+    SImage image;
+    const uint8_t colour[4] = {0, 0, 255, 255};
+    MakeImage(&image, 4, 4, 32, colour);
+    SSurface* surface = gpu.CreateSurface(&image);
+    ASSERT_NE(surface, nullptr);
+    SSurface* resource = gpu.CreateSurfaceFromResource(SURFACE_TEST_PNG);
+    ASSERT_NE(resource->GetBitmap(), nullptr);
+
+    ASSERT_TRUE(gpu.BeginDraw());
+    gpu.SimulateDeviceLossAtNextEndDraw();
+    EXPECT_FALSE(gpu.EndDraw());
+    EXPECT_EQ(surface->GetBitmap(), nullptr);
+    EXPECT_EQ(resource->GetBitmap(), nullptr);
+    EXPECT_EQ(gpu.GetSurfaceCount(), 2);
+
+    ASSERT_TRUE(gpu.BeginDraw());
+    EXPECT_NE(surface->GetBitmap(), nullptr);
+    EXPECT_NE(resource->GetBitmap(), nullptr);
+    EXPECT_EQ(resource->GetWidth(), 3);
+    gpu.GetDeviceContext()->Clear(D2D1::ColorF(0, 0, 0, 1));
+    const REC2 destination = {0, 0, 4, 4};
+    gpu.DrawSurface(surface, &destination, IMAGE_MODE_TOP_LEFT, nullptr, nullptr);
+    ASSERT_TRUE(gpu.EndDraw());
+    TargetPixels target;
+    ASSERT_TRUE(ReadTargetPixels(gpu, &target));
+    EXPECT_EQ(target.Blue(1, 1), 255);
+    EXPECT_EQ(target.Blue(5, 5), 0);
+}
+
+TEST_F(SurfaceTest, ReleaseDeletesEverySurface)
+{
+    SImage image;
+    const uint8_t colour[4] = {1, 1, 1, 255};
+    MakeImage(&image, 1, 1, 32, colour);
+    gpu.CreateSurface(&image);
+    gpu.CreateSurfaceCopy(&image);
+    ASSERT_NE(gpu.GetDefaultEffect(), nullptr);
+    gpu.Release();
+    EXPECT_EQ(gpu.GetSurfaceCount(), 0);
+    EXPECT_EQ(gpu.GetDefaultEffect(), nullptr);
+    EXPECT_FALSE(image.IsEmpty());
+}
+
+TEST_F(SurfaceTest, EffectInstancesCarryTheFlagsOfTheirClass)
+{
+    SShader* blend = gpu.GetDefaultEffect();
+    ASSERT_NE(blend, nullptr);
+    EXPECT_EQ(blend->GetClassId(), SHADER_BLEND);
+    EXPECT_FALSE(blend->IsPseudo());
+
+    const struct
+    {
+        GUID classId;
+        bool pseudo;
+        bool background;
+        bool scale;
+    } cases[] = {
+        {SHADER_NONE, true, false, false},      {SHADER_SOFTLIGHT, false, true, false},
+        {SHADER_FIRE, false, false, true},      {SHADER_RAIN, false, false, true},
+        {SHADER_GRAYSCALE, false, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SShader* shader = SShader::Create(&gpu, c.classId);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_FALSE(shader->IsExternal());
+        EXPECT_EQ(shader->IsPseudo(), c.pseudo);
+        EXPECT_EQ(shader->NeedsBackground(), c.background);
+        EXPECT_EQ(shader->NeedsScale(), c.scale);
+        EXPECT_TRUE(shader->GetFollowers().IsEmpty());
+        EXPECT_TRUE(shader->GetInputs().IsEmpty());
+        if (c.pseudo)
+        {
+            EXPECT_EQ(shader->GetEffect(), nullptr);
+        }
+        delete shader;
+    }
+}
+
+// Where Direct2D draws custom effects (not Wine 8), the instances get their
+// effects and properties; elsewhere they stay without one.
+TEST_F(SurfaceTest, EffectsMadeByDirect2DTakeTheirScaleAndInputs)
+{
+    SShader* fire = SShader::Create(&gpu, SHADER_FIRE);
+    ASSERT_NE(fire, nullptr);
+    EXPECT_EQ(gpu.CanDrawEffects(), fire->GetEffect() != nullptr);
+    SImage image;
+    const uint8_t colour[4] = {1, 2, 3, 255};
+    MakeImage(&image, 2, 2, 32, colour);
+    SShader* grain = SShader::Create(&gpu, SHADER_GRAIN);
+    SSurface* texture = gpu.CreateSurface(&image);
+    if (!fire->GetEffect())
+    {
+        // Nothing to feed: the surface stays the caller's.
+        EXPECT_FALSE(grain->SetInputSurface(texture));
+        EXPECT_EQ(gpu.GetSurfaceCount(), 1);
+        delete grain;
+        delete fire;
+        GTEST_SKIP() << "Direct2D cannot make custom effects here";
+    }
+    fire->SetScale(2.0f, 3.0f, 1.5f);
+    float values[3] = {};
+    fire->GetEffect()->GetValue(4, D2D1_PROPERTY_TYPE_UNKNOWN, reinterpret_cast<BYTE*>(&values[0]), 4);
+    fire->GetEffect()->GetValue(5, D2D1_PROPERTY_TYPE_UNKNOWN, reinterpret_cast<BYTE*>(&values[1]), 4);
+    fire->GetEffect()->GetValue(6, D2D1_PROPERTY_TYPE_UNKNOWN, reinterpret_cast<BYTE*>(&values[2]), 4);
+    EXPECT_EQ(values[0], 2.0f);
+    EXPECT_EQ(values[1], 3.0f);
+    EXPECT_EQ(values[2], 1.5f);
+
+    // An input surface belongs to the effect and goes with its device objects.
+    ASSERT_TRUE(grain->SetInputSurface(texture));
+    EXPECT_EQ(grain->GetInputs().GetCount(), 1);
+    grain->ReleaseEffect();
+    EXPECT_TRUE(grain->GetInputs().IsEmpty());
+    EXPECT_EQ(gpu.GetSurfaceCount(), 0);
+    delete grain;
+    delete fire;
+}
+}  // namespace
