@@ -450,8 +450,10 @@ TEST_F(SDiskTreeTest, DeleteFolderRemovesALinkedFolderButNotItsTarget)
 {
     MakeFolder("outside");
     MakeFile("outside\\keep.txt");
-    if (!CreateSymbolicLinkA(At("prod\\link").c_str(), At("outside").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) ||
-        !(GetFileAttributesA(At("prod\\link").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
+    // Wine 8 reports success but makes no link.
+    bool linked = CreateSymbolicLinkA(At("prod\\link").c_str(), At("outside").c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY);
+    DWORD attributes = GetFileAttributesA(At("prod\\link").c_str());
+    if (!linked || attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         GTEST_SKIP() << "this system cannot make folder links";
     EXPECT_TRUE(m_disk.DeleteFolder(At("prod\\").c_str(), true, true, false));
     EXPECT_FALSE(Exists(At("prod")));
