@@ -276,17 +276,11 @@ double DifferingShare(const SImage& ours, const std::vector<uint8_t>& rawBgra)
     }
     return static_cast<double>(differing) / (WIDTH * HEIGHT);
 }
-}  // namespace
 
-int main()
+// Everything that holds device objects lives in here, so that it is gone
+// before the GPU context is deleted.
+int Run()
 {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    g_gpuApp = new SGpuApp;
-    if (!g_gpuApp->Init())
-    {
-        std::printf("no Direct3D device\n");
-        return 1;
-    }
     SFont font;
     if (!font.Create("Segoe UI", 12.0f, 0))
     {
@@ -381,10 +375,21 @@ int main()
     std::printf("measure one line: SFont::Measure %.1f us, CreateTextLayout + GetMetrics %.1f us (checksum %d)\n",
                 measureOurs, measureRaw, checksum);
 
-    gpu.Release();
-    font.Free();
+    return 0;
+}
+}  // namespace
+
+int main()
+{
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    g_gpuApp = new SGpuApp;
+    int result = 1;
+    if (g_gpuApp->Init())
+        result = Run();
+    else
+        std::printf("no Direct3D device\n");
     delete g_gpuApp;
     g_gpuApp = nullptr;
     CoUninitialize();
-    return 0;
+    return result;
 }

@@ -31,6 +31,9 @@ export WINEPREFIX="$build_dir/wineprefix"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
+# Mesa's shader disk cache slows process exit enough for Wine to kill GPU
+# tests that have already passed.
+export MESA_SHADER_CACHE_DISABLE=true
 
 cleanup() {
   if declare -F kandrel_stop_https_server >/dev/null; then kandrel_stop_https_server || true; fi
