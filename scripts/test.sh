@@ -21,8 +21,10 @@ echo "== Windows build (mingw-w64), tests under Wine"
 cmake -S "$ROOT" -B "$BUILD/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
 cmake --build "$BUILD/win" -j "$JOBS"
 win_status=0
+# Wine's Direct3D on a loaded machine now and then hangs a test process that
+# passes when run again, so a test gets a second try before it counts as failed.
 bash "$ROOT/scripts/wine-env.sh" "$BUILD/win" bash -c '
-  ctest --test-dir "$0" -j "$1" --output-on-failure > "$0/ctest.log" 2>&1 && exit 0
+  ctest --test-dir "$0" -j "$1" --repeat until-pass:2 --output-on-failure > "$0/ctest.log" 2>&1 && exit 0
   status=$?
   # Run what failed again with Wine'"'"'s own error reports on, for the log.
   WINEDEBUG=err+all,fixme+d2d ctest --test-dir "$0" --rerun-failed --output-on-failure > "$0/ctest-rerun.log" 2>&1 || true

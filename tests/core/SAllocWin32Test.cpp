@@ -60,6 +60,7 @@ bool Disjoint(std::vector<Block> blocks)
 std::vector<void*> SmallAddresses(const std::vector<Block>& blocks)
 {
     std::vector<void*> addresses;
+    addresses.reserve(blocks.size());
     for (const Block& block : blocks) {
         if (block.size <= kLargestSmall)
             addresses.push_back(block.data);
