@@ -121,6 +121,9 @@ protected:
     // -1/1 by value, signs swapped by FLAG_DESCENDING.
     static int CompareRaw(const T& first, const T& second, int flags);
     int CompareWithFlags(const T& first, const T& second) const;
+    // Binary search in compare order: the index of an element equal to value,
+    // or -1 with *end at the position where the search closed in.
+    int BinarySearch(const T& value, int* end) const;
     static int CapacityFor(int count);
     // Index of the element that value refers to, or -1 when value lives
     // outside this array (callers must re-find it after the storage moves).
@@ -376,7 +379,7 @@ int SArray<T>::Find(const T& value) const
 }
 
 template <class T>
-int SArray<T>::FindSorted(const T& value) const
+int SArray<T>::BinarySearch(const T& value, int* end) const
 {
     int lo = 0;
     int hi = m_count;
@@ -391,7 +394,15 @@ int SArray<T>::FindSorted(const T& value) const
         else
             hi = mid;
     }
+    *end = lo;
     return -1;
+}
+
+template <class T>
+int SArray<T>::FindSorted(const T& value) const
+{
+    int end = 0;
+    return BinarySearch(value, &end);
 }
 
 template <class T>
@@ -400,18 +411,9 @@ int SArray<T>::FindInsertPos(const T& value) const
     if (m_count == 0)
         return -1;
     int lo = 0;
-    int hi = m_count;
-    while (hi > lo)
-    {
-        const int mid = (lo + hi) / 2;
-        const int result = CompareWithFlags(value, m_elements[mid]);
-        if (result == 0)
-            return mid;
-        if (result > 0)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
+    const int found = BinarySearch(value, &lo);
+    if (found >= 0)
+        return found;
     if (lo >= m_count)
         return m_count;
     return CompareWithFlags(value, m_elements[lo]) >= 0 ? lo + 1 : lo;

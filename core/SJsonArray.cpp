@@ -8,7 +8,7 @@
 #include "core/SJsonValue.h"
 #include "core/SStream.h"
 
-SJsonArray::SJsonArray() : SJsonItem(JSON_KIND_ARRAY), observer(nullptr), observerData(nullptr)
+SJsonArray::SJsonArray() : SJsonContainer(JSON_KIND_ARRAY)
 {
 }
 
@@ -22,26 +22,6 @@ SJsonArray::~SJsonArray()
 void SJsonArray::DeleteElements()
 {
     items.DeleteAll();
-}
-
-SJsonObj* SJsonArray::NewObject() const
-{
-    SJsonObj* object = new SJsonObj;
-    object->observer = observer;
-    object->observerData = observerData;
-    if (observer)
-        observer(object, JSON_EVENT_CREATED);
-    return object;
-}
-
-SJsonArray* SJsonArray::NewArray() const
-{
-    SJsonArray* array = new SJsonArray;
-    array->observer = observer;
-    array->observerData = observerData;
-    if (observer)
-        observer(array, JSON_EVENT_CREATED);
-    return array;
 }
 
 // --- Text form --------------------------------------------------------------

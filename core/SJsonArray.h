@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/SArray.h"
-#include "core/SJsonItem.h"
+#include "core/SJsonContainer.h"
 #include "core/SString.h"
 
 class SJsonObj;
@@ -13,11 +13,9 @@ struct SJsonBinaryReader;
 
 // A JSON array. Callers append elements to items directly (the array takes
 // ownership), or through AddObject and AddInt.
-class SJsonArray : public SJsonItem
+class SJsonArray : public SJsonContainer
 {
 public:
-    SJsonObserver observer;
-    void* observerData;
     SArray<SJsonItem*> items;
 
     SJsonArray();
@@ -49,7 +47,4 @@ private:
 
     // Deletes every element (Parse and ReadBinary start with it).
     void DeleteElements();
-    // A new container carrying this array's observer (created event sent).
-    SJsonObj* NewObject() const;
-    SJsonArray* NewArray() const;
 };

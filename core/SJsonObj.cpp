@@ -6,7 +6,7 @@
 #include "core/SJsonValue.h"
 #include "core/SStream.h"
 
-SJsonObj::SJsonObj() : SJsonItem(JSON_KIND_OBJECT), observer(nullptr), observerData(nullptr)
+SJsonObj::SJsonObj() : SJsonContainer(JSON_KIND_OBJECT)
 {
 }
 
@@ -210,82 +210,52 @@ void SJsonObj::ReplaceAt(int index, SJsonItem* item)
     delete old;
 }
 
-SJsonObj* SJsonObj::NewObject() const
+SJsonItem* SJsonObj::SetMember(const char* name, uint8_t memberKind)
 {
-    SJsonObj* object = new SJsonObj;
-    object->observer = observer;
-    object->observerData = observerData;
-    if (observer)
-        observer(object, JSON_EVENT_CREATED);
-    return object;
-}
-
-SJsonArray* SJsonObj::NewArray() const
-{
-    SJsonArray* array = new SJsonArray;
-    array->observer = observer;
-    array->observerData = observerData;
-    if (observer)
-        observer(array, JSON_EVENT_CREATED);
-    return array;
+    const int index = IndexOf(name);
+    if (index >= 0 && items[index]->kind == memberKind)
+        return items[index];
+    SJsonItem* member;
+    if (memberKind == JSON_KIND_OBJECT)
+        member = NewObject();
+    else if (memberKind == JSON_KIND_ARRAY)
+        member = NewArray();
+    else
+        member = new SJsonValue;
+    if (index >= 0)
+        ReplaceAt(index, member);
+    else
+        Add(name, member);
+    return member;
 }
 
 SJsonObj* SJsonObj::SetObject(const char* name)
 {
-    const int index = IndexOf(name);
-    if (index >= 0 && items[index]->kind == JSON_KIND_OBJECT)
-        return static_cast<SJsonObj*>(items[index]);
-    SJsonObj* object = NewObject();
-    if (index >= 0)
-        ReplaceAt(index, object);
-    else
-        Add(name, object);
-    return object;
+    return static_cast<SJsonObj*>(SetMember(name, JSON_KIND_OBJECT));
 }
 
 SJsonArray* SJsonObj::SetArray(const char* name)
 {
-    const int index = IndexOf(name);
-    if (index >= 0 && items[index]->kind == JSON_KIND_ARRAY)
-        return static_cast<SJsonArray*>(items[index]);
-    SJsonArray* array = NewArray();
-    if (index >= 0)
-        ReplaceAt(index, array);
-    else
-        Add(name, array);
-    return array;
-}
-
-SJsonValue* SJsonObj::SetValue(const char* name)
-{
-    const int index = IndexOf(name);
-    if (index >= 0 && items[index]->kind == JSON_KIND_VALUE)
-        return static_cast<SJsonValue*>(items[index]);
-    SJsonValue* value = new SJsonValue;
-    if (index >= 0)
-        ReplaceAt(index, value);
-    else
-        Add(name, value);
-    return value;
+    return static_cast<SJsonArray*>(SetMember(name, JSON_KIND_ARRAY));
 }
 
 SJsonValue* SJsonObj::SetString(const char* name, const char* text)
 {
-    SJsonValue* value = SetValue(name);
+    SJsonValue* value = static_cast<SJsonValue*>(SetMember(name, JSON_KIND_VALUE));
     value->SetString(text);
     return value;
 }
 
 SJsonValue* SJsonObj::SetInt(const char* name, int64_t number)
 {
-    SJsonValue* value = SetValue(name);
+    SJsonValue* value = static_cast<SJsonValue*>(SetMember(name, JSON_KIND_VALUE));
     value->SetInt(number);
     return value;
 }
 
 SJsonValue* SJsonObj::SetBool(const char* name, bool flag)
 {
-    SJsonValue* value = SetValue(name);
+    SJsonValue* value = static_cast<SJsonValue*>(SetMember(name, JSON_KIND_VALUE));
     value->SetBool(flag);
     return value;
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/SArray.h"
-#include "core/SJsonItem.h"
+#include "core/SJsonContainer.h"
 #include "core/SMap.h"
 #include "core/SString.h"
 #include "core/Types.h"
@@ -16,11 +16,9 @@ struct SJsonBinaryReader;
 // A JSON object: members in the order they were added, names unique (byte for
 // byte). names[i] names items[i]; nameIndex maps each name to its position.
 // Callers walk names and items by index, or look a member up with Get.
-class SJsonObj : public SJsonItem
+class SJsonObj : public SJsonContainer
 {
 public:
-    SJsonObserver observer;
-    void* observerData;
     SMapString<int> nameIndex;
     SArray<SString*> names;
     SArray<SJsonItem*> items;
@@ -87,10 +85,8 @@ private:
     bool AddNamed(SString* name, SJsonItem* item);
     // Stores item at the member's position and deletes the node it replaces.
     void ReplaceAt(int index, SJsonItem* item);
-    // A new container carrying this object's observer (created event sent).
-    SJsonObj* NewObject() const;
-    SJsonArray* NewArray() const;
-    // The value member of that name, turned into (or replaced by, or added
-    // as) a value; the caller sets its type and field.
-    SJsonValue* SetValue(const char* name);
+    // The member of that name if it is of the kind; otherwise a new node of
+    // the kind (containers carrying this object's observer) that replaces the
+    // member in place, or is appended. The caller sets a value's type and field.
+    SJsonItem* SetMember(const char* name, uint8_t memberKind);
 };

@@ -143,14 +143,12 @@ bool SJsonReader::Attach(SJsonItem* container, PendingName& name, SJsonItem* ite
 // New containers carry the observer of the container that holds them.
 SJsonObj* SJsonReader::NewObject(SJsonItem* holder)
 {
-    return holder->kind == JSON_KIND_OBJECT ? static_cast<SJsonObj*>(holder)->NewObject()
-                                            : static_cast<SJsonArray*>(holder)->NewObject();
+    return static_cast<SJsonContainer*>(holder)->NewObject();
 }
 
 SJsonArray* SJsonReader::NewArray(SJsonItem* holder)
 {
-    return holder->kind == JSON_KIND_OBJECT ? static_cast<SJsonObj*>(holder)->NewArray()
-                                            : static_cast<SJsonArray*>(holder)->NewArray();
+    return static_cast<SJsonContainer*>(holder)->NewArray();
 }
 
 // ---------------------------------------------------------------------------

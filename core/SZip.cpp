@@ -5,7 +5,9 @@
 #include <new>
 
 #include <minizip/unzip.h>
+#include <zlib.h>
 
+#include "core/SCrc32.h"
 #include "core/SMem.h"
 #include "core/SStream.h"
 
@@ -187,6 +189,152 @@ int CurrentItem(ZIP_STATE& state, int index, ZIP_ITEM* item)
     state.item = *item;
     state.itemIndex = index;
     return ZIP_OK;
+}
+
+// --- Reading an entry's data ---------------------------------------------------
+
+// Deflate data cannot expand more than this: at best two bits give a match
+// of 258 bytes.
+constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
+
+// Where an entry's bytes go, piece by piece, with their count and CRC-32:
+// straight into the buffer of a memory stream, written at its position as
+// WriteRaw would, or to any other stream with WriteRaw in pieces of at most
+// ZIP_PIECE_SIZE. Never more than the recorded size is asked for.
+//
+// A memory stream is grown for the recorded size only as far as the entry's
+// data could produce (mostOutput, at least ZIP_PIECE_SIZE): an honest entry
+// gets its whole room at once, while a forged size on a few bytes of data
+// cannot reserve more than those bytes could give. Should more be needed, the
+// room asked for next is as much as has come out.
+class EntryOutput
+{
+public:
+    EntryOutput(SStream* destination, unsigned char* workBuffer, uint64_t recordedSize, uint64_t mostOutput)
+        : m_destination(destination),
+          m_memory(destination->m_isMemory ? static_cast<SMem*>(destination) : nullptr),
+          m_workBuffer(workBuffer),
+          m_piece(nullptr),
+          m_recordedSize(recordedSize),
+          m_trustedRoom(mostOutput > uint64_t(ZIP_PIECE_SIZE) ? mostOutput : uint64_t(ZIP_PIECE_SIZE)),
+          m_total(0),
+          m_crcRegister(0xFFFFFFFFu),
+          m_sizeBefore(m_memory ? m_memory->GetSize() : 0)
+    {
+    }
+
+    uint64_t Remaining() const { return m_recordedSize - m_total; }
+
+    // Room for the next piece, at most Remaining() bytes (which must not be
+    // 0) and at least 1; null with ZIP_ERR_OPEN in *code when a memory
+    // stream cannot grow.
+    unsigned char* NextPiece(uint32_t* room, int* code)
+    {
+        if (!m_memory) {
+            *room = uint32_t(Remaining() < uint64_t(ZIP_PIECE_SIZE) ? Remaining() : uint64_t(ZIP_PIECE_SIZE));
+            m_piece = m_workBuffer;
+            return m_piece;
+        }
+        const uint64_t limit = uint64_t(SMem::MAX_CAPACITY);
+        uint64_t position = uint64_t(m_memory->Tell());
+        uint64_t step = m_total > m_trustedRoom ? m_total : m_trustedRoom;
+        uint64_t wanted = Remaining() < step ? Remaining() : step;
+        uint64_t end = position + wanted < limit ? position + wanted : limit;
+        if (position >= limit || (end > uint64_t(m_memory->GetSize()) && !m_memory->SetSize(int(end)))) {
+            *code = ZIP_ERR_OPEN;
+            return nullptr;
+        }
+        *room = uint32_t(end - position);
+        m_piece = m_memory->GetBuffer() + position;
+        return m_piece;
+    }
+
+    // Takes n bytes of the entry: the start of the piece last handed out, or
+    // n bytes elsewhere (archive bytes of a stored entry), which a memory
+    // stream then copies into that piece. n is at most the piece's room.
+    int Commit(const unsigned char* bytes, uint32_t n)
+    {
+        m_crcRegister = SCrc32Update(m_crcRegister, bytes, n);
+        m_total += n;
+        if (!m_memory)
+            return m_destination->WriteRaw(bytes, int(n)) == int(n) ? ZIP_OK : ZIP_ERR_OPEN;
+        if (bytes != m_piece)
+            memcpy(m_piece, bytes, n);
+        m_memory->Seek(m_memory->Tell() + int(n));
+        return ZIP_OK;
+    }
+
+    // Gives back the room a memory stream was grown by and did not receive,
+    // so it ends as WriteRaw would have left it; then the result of the
+    // entry: code when it already failed, otherwise ZIP_ERR_INFLATE unless
+    // exactly the recorded size came out with the recorded CRC.
+    int Finish(int code, uint32_t recordedCrc)
+    {
+        if (m_memory) {
+            int end = m_memory->Tell() > m_sizeBefore ? m_memory->Tell() : m_sizeBefore;
+            if (m_memory->GetSize() > end)
+                m_memory->SetSize(end);
+        }
+        if (code == ZIP_OK && (m_total != m_recordedSize || ~m_crcRegister != recordedCrc))
+            code = ZIP_ERR_INFLATE;
+        return code;
+    }
+
+private:
+    SStream* m_destination;
+    SMem* m_memory;
+    unsigned char* m_workBuffer;
+    unsigned char* m_piece;
+    uint64_t m_recordedSize;
+    uint64_t m_trustedRoom;
+    uint64_t m_total;
+    uint32_t m_crcRegister;
+    int m_sizeBefore;
+};
+
+// A stored entry: its bytes are the content, copied from the archive.
+int CopyStored(const unsigned char* data, uint64_t size, EntryOutput& output)
+{
+    int code = ZIP_OK;
+    uint64_t done = 0;
+    while (code == ZIP_OK && done < size && output.Remaining() > 0) {
+        uint32_t room;
+        if (!output.NextPiece(&room, &code))
+            break;
+        uint32_t n = size - done < room ? uint32_t(size - done) : room;
+        code = output.Commit(data + done, n);
+        done += n;
+    }
+    return code;
+}
+
+// A deflated entry: raw deflate data (no zlib header) inflated straight into
+// the output's pieces. Stops at the recorded size, as the entry ends there.
+int InflateDeflated(const unsigned char* data, uint64_t size, EntryOutput& output)
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return ZIP_ERR_INFLATE;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = uInt(size);
+    int code = ZIP_OK;
+    int status = Z_OK;
+    while (code == ZIP_OK && status != Z_STREAM_END && output.Remaining() > 0) {
+        uint32_t room;
+        unsigned char* piece = output.NextPiece(&room, &code);
+        if (!piece)
+            break;
+        stream.next_out = piece;
+        stream.avail_out = room;
+        status = inflate(&stream, Z_NO_FLUSH);
+        // Z_BUF_ERROR here means the data ran out before the stream ended.
+        if (status != Z_OK && status != Z_STREAM_END)
+            code = ZIP_ERR_INFLATE;
+        else
+            code = output.Commit(piece, room - stream.avail_out);
+    }
+    inflateEnd(&stream);
+    return code;
 }
 
 }  // namespace
@@ -381,33 +529,36 @@ int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(state.core, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return ZIP_ERR_CORRUPT;
-    int opened = unzOpenCurrentFile3(state.core, nullptr, nullptr, 0, state.password);
+    if (info.flag & FLAG_ENCRYPTED)
+        return ZIP_ERR_PASSWORD;
+    if (info.compression_method != METHOD_STORED && info.compression_method != METHOD_DEFLATED)
+        return ZIP_ERR_INFLATE;
+    // Opened raw, the core only checks the local header and tells where the
+    // entry's data begins: the data is read in place from the block.
+    int opened = unzOpenCurrentFile2(state.core, nullptr, nullptr, 1);
     if (opened != UNZ_OK)
         return opened == UNZ_BADZIPFILE ? ZIP_ERR_CORRUPT : ZIP_ERR_INFLATE;
     state.openIndex = index;
+    uint64_t offset = unzGetCurrentFileZStreamPos64(state.core);
     if (!state.workBuffer)
         state.workBuffer = new (std::nothrow) unsigned char[ZIP_PIECE_SIZE];
 
-    uint64_t total = 0;
-    if (!state.workBuffer)
+    if (offset > state.source.size || info.compressed_size > state.source.size - offset) {
+        code = ZIP_ERR_CORRUPT;
+    } else if (!state.workBuffer) {
         code = ZIP_ERR_INFLATE;
-    while (code == ZIP_OK) {
-        int got = unzReadCurrentFile(state.core, state.workBuffer, ZIP_PIECE_SIZE);
-        if (got < 0)
-            code = ZIP_ERR_INFLATE;
-        else if (got == 0)
-            break;
-        else if (destination->WriteRaw(state.workBuffer, got) != got)
-            code = ZIP_ERR_OPEN;
+    } else {
+        const unsigned char* data = state.source.data + offset;
+        bool stored = info.compression_method == METHOD_STORED;
+        EntryOutput output(destination, state.workBuffer, info.uncompressed_size,
+                           stored ? info.compressed_size : info.compressed_size * MAX_DEFLATE_RATIO);
+        if (stored)
+            code = CopyStored(data, info.compressed_size, output);
         else
-            total += uint64_t(got);
+            code = InflateDeflated(data, info.compressed_size, output);
+        code = output.Finish(code, uint32_t(info.crc));
     }
-    // The core checks the CRC only here, and only when the whole recorded
-    // size came out; a deflate stream that ends early must fail as well.
-    int closed = unzCloseCurrentFile(state.core);
-    state.openIndex = -1;
-    if (code == ZIP_OK && (closed != UNZ_OK || total != info.uncompressed_size))
-        code = ZIP_ERR_INFLATE;
+    CloseOpenEntry(state);
     return code;
 }
 
@@ -425,10 +576,6 @@ int SZipExtractToMem(ZIP_HANDLE* handle, int index, const char* name, SArray<SMe
     SMem* entry = new SMem();
     entry->m_name = target.Mid(1, -1);
     entries->Add(entry);
-    // Room for the recorded size up front instead of growing piece by piece;
-    // a size that proves false fails the entry in SZipReadEntry anyway.
-    entry->SetSize(item.uncompressedSize <= uint32_t(SMem::MAX_CAPACITY) ? int(item.uncompressedSize) : 0);
-    entry->Seek(0);
     code = SZipReadEntry(handle, index, entry);
     entry->Seek(0);
     return code;

@@ -22,7 +22,8 @@ enum
 {
     ZIP_OK = 0,
     ZIP_ERR_OPEN = 0x200,         // archive not openable; output not creatable or writable; name leaves the base folder
-    ZIP_ERR_CORRUPT = 0x700,      // local header disagrees with the central directory, or the directory is unreadable
+    ZIP_ERR_CORRUPT = 0x700,      // local header disagrees with the central directory, the directory is
+                                  // unreadable, or an entry's data runs past the end of the archive
     ZIP_ERR_READ = 0x800,         // the entry's local extra field runs past the end of the archive
     ZIP_ERR_PASSWORD = 0x1000,    // the entry is encrypted (no password is ever supplied)
     ZIP_ERR_ARGUMENT = 0x10000,   // null handle or argument, index out of range, base folder too long
@@ -34,7 +35,9 @@ enum
 constexpr int ZIP_KIND_READER = 1;
 // Name and base-folder fields, terminating NUL included.
 constexpr int ZIP_NAME_SIZE = 260;
-// Entries are read through one work buffer of this size per handle.
+// Entries reach a stream other than a memory stream in pieces of this size
+// through one work buffer per handle; a memory stream receives them straight
+// into its own buffer.
 constexpr int ZIP_PIECE_SIZE = 16384;
 
 struct ZIP_ITEM
@@ -116,9 +119,16 @@ int SZipClose(ZIP_HANDLE* handle);
 // separator) and the target path, base folder + name.
 int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* item, SString* folderPart,
                      SString* target);
-// Reads the prepared entry index into destination in ZIP_PIECE_SIZE pieces;
-// fails when a write falls short or the data does not inflate to the
-// recorded size and CRC. The entry is closed again in every case.
+// Reads the prepared entry index into destination at its position, inflating
+// (or copying a stored entry) from the archive block in place: into a memory
+// stream's buffer directly, growing it as the data comes rather than by the
+// recorded size, otherwise in ZIP_PIECE_SIZE pieces written with WriteRaw.
+// Refuses an encrypted entry (ZIP_ERR_PASSWORD) or another method
+// (ZIP_ERR_INFLATE) before any byte is written, and data that runs past the
+// archive (ZIP_ERR_CORRUPT). Fails with ZIP_ERR_OPEN when a write falls short
+// or the memory stream cannot grow, and with ZIP_ERR_INFLATE when the data
+// does not give the recorded size with the recorded CRC (reading stops at the
+// recorded size). The entry is closed again in every case.
 int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination);
 
 // Cleaning of a stored entry name, repeated from the start of what remains

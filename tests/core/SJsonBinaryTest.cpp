@@ -4,23 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/SMem.h"
+#include "tests/core/JsonTestHelpers.h"
 
 namespace
 {
 
 typedef std::vector<unsigned char> Bytes;
-
-std::string Text(const SString& s)
-{
-    return std::string(s.GetText(), s.GetLength());
-}
 
 Bytes Binary(const SJsonItem& item)
 {
@@ -44,21 +39,6 @@ void BuildRich(SJsonObj& root)
                            "\"ratio\":0.75,\"on\":true,\"off\":false,\"none\":null,"
                            "\"list\":[1,\"two\",{\"three\":3,\"nested\":[[],{}]},null,2.5],\"empty\":{}}"));
 }
-
-class ShortStream : public SMem
-{
-public:
-    explicit ShortStream(int limit) : m_limit(limit) {}
-
-    int WriteRaw(const void* data, int n) override
-    {
-        const int room = std::max(0, m_limit - Tell());
-        return SMem::WriteRaw(data, std::min(n, room));
-    }
-
-private:
-    int m_limit;
-};
 
 TEST(SJsonBinary, ExampleBytes)
 {

@@ -14,14 +14,10 @@
 
 #include "core/SMd5.h"
 #include "core/SMem.h"
+#include "tests/core/JsonTestHelpers.h"
 
 namespace
 {
-
-std::string Text(const SString& s)
-{
-    return std::string(s.GetText(), s.GetLength());
-}
 
 std::string Written(const SJsonItem& item, int indent, int flags = 0)
 {
@@ -42,23 +38,6 @@ void BuildExample(SJsonObj& root)
     root.SetObject("c");
     root.SetArray("d");
 }
-
-// A memory stream that takes only the first `limit` bytes written to it, as a
-// full disk would.
-class ShortStream : public SMem
-{
-public:
-    explicit ShortStream(int limit) : m_limit(limit) {}
-
-    int WriteRaw(const void* data, int n) override
-    {
-        const int room = std::max(0, m_limit - Tell());
-        return SMem::WriteRaw(data, std::min(n, room));
-    }
-
-private:
-    int m_limit;
-};
 
 // --- Writers ------------------------------------------------------------------
 

@@ -1,13 +1,16 @@
 #include "core/SZip.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/SFile.h"
 #include "core/SMem.h"
+#include "tests/core/TempFile.h"
 #include "tests/core/ZipFixtures.h"
 
 namespace
@@ -366,6 +369,257 @@ TEST(SZipExtractToMem, NameEndingWithASeparatorProducesNothing)
     ASSERT_NE(nullptr, archive.Handle());
     EXPECT_EQ(ZIP_OK, SZipExtractToMem(archive.Handle(), 0, "as-folder/", &archive.Entries()));
     EXPECT_EQ(0, archive.Entries().GetCount());
+}
+
+// --- Reading entry data ------------------------------------------------------------
+
+// An entry of an archive made in memory. The headers tell the truth about the
+// data unless a claim is forged (-1 keeps the truth); data, when not empty,
+// is stored as the entry's data in place of the content's own encoding.
+struct MadeEntry
+{
+    std::string content;
+    int method;  // 0 stored, 8 deflated
+    int64_t recordedSize = -1;
+    int64_t recordedCrc = -1;
+    int64_t compressedSize = -1;
+    std::string data = "";
+};
+
+std::string RawDeflate(const std::string& content)
+{
+    z_stream stream = {};
+    EXPECT_EQ(Z_OK, deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY));
+    std::string out(deflateBound(&stream, uLong(content.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+    stream.avail_in = uInt(content.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(Z_STREAM_END, deflate(&stream, Z_FINISH));
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+void Put16(std::string& out, uint32_t value)
+{
+    out += char(value & 0xFF);
+    out += char((value >> 8) & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t value)
+{
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+// One archive of the entries, named e0, e1, ... (FAT host, no data
+// descriptors): the claims go alike into both headers, as a producer would
+// write them.
+std::string MakeArchive(const std::vector<MadeEntry>& entries)
+{
+    std::string archive;
+    std::string directory;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const MadeEntry& entry = entries[i];
+        std::string name = "e" + std::to_string(i);
+        std::string data = !entry.data.empty() ? entry.data : entry.method == 8 ? RawDeflate(entry.content) : entry.content;
+        uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()), uInt(entry.content.size())));
+        std::string claims;
+        Put16(claims, 0);
+        Put16(claims, uint32_t(entry.method));
+        Put32(claims, 0x50210000);  // time and date
+        Put32(claims, entry.recordedCrc >= 0 ? uint32_t(entry.recordedCrc) : crc);
+        Put32(claims, entry.compressedSize >= 0 ? uint32_t(entry.compressedSize) : uint32_t(data.size()));
+        Put32(claims, entry.recordedSize >= 0 ? uint32_t(entry.recordedSize) : uint32_t(entry.content.size()));
+        Put16(claims, uint32_t(name.size()));
+        Put16(claims, 0);
+
+        uint32_t localOffset = uint32_t(archive.size());
+        Put32(archive, 0x04034B50);
+        Put16(archive, 20);
+        archive += claims + name + data;
+
+        Put32(directory, 0x02014B50);
+        Put16(directory, 20);
+        Put16(directory, 20);
+        directory += claims;
+        Put16(directory, 0);  // comment
+        Put16(directory, 0);  // disk
+        Put16(directory, 0);  // internal attributes
+        Put32(directory, 0x20);
+        Put32(directory, localOffset);
+        directory += name;
+    }
+    uint32_t directoryOffset = uint32_t(archive.size());
+    archive += directory;
+    Put32(archive, 0x06054B50);
+    Put32(archive, 0);
+    Put16(archive, uint32_t(entries.size()));
+    Put16(archive, uint32_t(entries.size()));
+    Put32(archive, uint32_t(directory.size()));
+    Put32(archive, directoryOffset);
+    Put16(archive, 0);
+    return archive;
+}
+
+// Text-like content that deflates well, and content that does not deflate.
+std::string TextContent(size_t n)
+{
+    std::string out;
+    for (int line = 0; out.size() < n; ++line)
+        out += "row " + std::to_string(line * 7919 % 10007) + ": the quick brown fox jumps over the lazy dog\r\n";
+    out.resize(n);
+    return out;
+}
+
+std::string NoiseContent(size_t n, uint32_t seed)
+{
+    std::string out(n, '\0');
+    for (char& c : out) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        c = char(seed);
+    }
+    return out;
+}
+
+// Each entry read into a memory stream (through SZipExtractToMem) and into a
+// file stream (SZipReadEntry with the work buffer): the same code either way,
+// the content on success, and the recorded size never reserves memory that
+// the data does not fill.
+TEST(SZipReadEntry, DataMustGiveTheRecordedSizeAndCrc)
+{
+    const std::string text = TextContent(50000);
+    const std::string noise = NoiseContent(30000, 5);
+    const std::string deflated = RawDeflate(text);
+    const std::string bigText = TextContent(3 << 20);
+    const std::string bigNoise = NoiseContent((5 << 19) + 17, 9);
+    const struct
+    {
+        const char* label;
+        MadeEntry entry;
+        int code;
+    } rows[] = {
+        {"deflated", {text, 8}, ZIP_OK},
+        {"stored", {noise, 0}, ZIP_OK},
+        {"empty deflated", {"", 8}, ZIP_OK},
+        {"empty stored", {"", 0}, ZIP_OK},
+        // Many work-buffer pieces on the way to the file.
+        {"large deflated", {bigText, 8}, ZIP_OK},
+        {"large stored", {bigNoise, 0}, ZIP_OK},
+        {"deflate stream ends before the recorded size", {text, 8, int64_t(text.size()) + 1}, ZIP_ERR_INFLATE},
+        {"recorded size one short", {text, 8, int64_t(text.size()) - 1}, ZIP_ERR_INFLATE},
+        {"stored data shorter than recorded", {noise, 0, int64_t(noise.size()) + 100}, ZIP_ERR_INFLATE},
+        {"recorded CRC of a stored entry wrong", {noise, 0, -1, 0x12345678}, ZIP_ERR_INFLATE},
+        {"deflate data cut short", {text, 8, -1, -1, -1, deflated.substr(0, deflated.size() - 20)}, ZIP_ERR_INFLATE},
+        {"data that is not deflate", {text, 8, -1, -1, -1, std::string(64, '\xFF')}, ZIP_ERR_INFLATE},
+        {"forged gigabyte on a little data", {text, 8, 1 << 30}, ZIP_ERR_INFLATE},
+        {"forged gigabyte on stored data", {noise, 0, 1 << 30}, ZIP_ERR_INFLATE},
+        {"data running past the archive", {text, 8, -1, -1, 0x7FFFFFF0}, ZIP_ERR_CORRUPT},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::string bytes = MakeArchive({row.entry});
+        ZIP_HANDLE* handle = SZipOpenMemory(bytes.data(), int(bytes.size()));
+        ASSERT_NE(nullptr, handle);
+
+        SArray<SMem*> entries;
+        EXPECT_EQ(row.code, SZipExtractToMem(handle, 0, "e0", &entries));
+        ASSERT_EQ(1, entries.GetCount());
+        const SMem* memory = entries[0];
+        EXPECT_EQ(0, memory->Tell());
+        EXPECT_LE(memory->GetSize(), int(row.entry.content.size()));
+        EXPECT_LE(memory->GetCapacity(), 2 * std::max(int(row.entry.content.size()), SMem::MIN_CAPACITY));
+        if (row.code == ZIP_OK) {
+            EXPECT_TRUE(Content(memory) == row.entry.content);
+        }
+        entries.DeleteAll();
+
+        TempFile temp;
+        {
+            SFile file;
+            ASSERT_TRUE(file.Open(temp.Path(), true, true, true));
+            ZIP_ITEM item;
+            SString folderPart;
+            SString target;
+            ASSERT_EQ(ZIP_OK, SZipPrepareEntry(handle, 0, "e0", &item, &folderPart, &target));
+            EXPECT_EQ(row.code, SZipReadEntry(handle, 0, &file));
+            EXPECT_EQ(-1, handle->state.openIndex);
+        }
+        std::string written = temp.Read();
+        EXPECT_LE(written.size(), row.entry.content.size());
+        if (row.code == ZIP_OK) {
+            EXPECT_TRUE(written == row.entry.content);
+        }
+        SZipClose(handle);
+    }
+}
+
+// Called without SZipPrepareEntry, the reader still refuses what it cannot
+// read, before writing anything.
+TEST(SZipReadEntry, RefusesEncryptedAndOtherMethodsOnItsOwn)
+{
+    const struct
+    {
+        const char* fixture;
+        const char* entry;
+        int code;
+    } rows[] = {
+        {"encrypted.zip", "second.txt", ZIP_ERR_PASSWORD},
+        {"unsupported-method.zip", "packed.bin", ZIP_ERR_INFLATE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.fixture);
+        OpenArchive archive(row.fixture);
+        ASSERT_NE(nullptr, archive.Handle());
+        int index = archive.Find(row.entry);
+        ASSERT_GE(index, 0);
+        SMem memory;
+        EXPECT_EQ(row.code, SZipReadEntry(archive.Handle(), index, &memory));
+        EXPECT_EQ(0, memory.GetSize());
+        EXPECT_EQ(-1, archive.Handle()->state.openIndex);
+    }
+}
+
+// Into a memory stream the entry lands at the position, as WriteRaw would put
+// it: the bytes around it stay, the size grows only when the entry passes the
+// end, and the position ends after the entry.
+TEST(SZipReadEntry, MemoryStreamTakesTheEntryAtItsPosition)
+{
+    const std::string text = TextContent(40000);
+    const std::string noise = NoiseContent(700, 3);
+    std::string bytes = MakeArchive({{text, 8}, {noise, 0}});
+    ZIP_HANDLE* handle = SZipOpenMemory(bytes.data(), int(bytes.size()));
+    ASSERT_NE(nullptr, handle);
+    const struct
+    {
+        int index;
+        int sizeBefore;
+        int position;
+    } rows[] = {
+        {0, 0, 0}, {0, 100000, 10}, {0, 30, 10}, {0, 40000, 40000}, {1, 100000, 99000}, {1, 5000, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.index) + " " + std::to_string(row.sizeBefore) + " " +
+                     std::to_string(row.position));
+        const std::string& content = row.index == 0 ? text : noise;
+        SMem memory;
+        std::string expected(size_t(row.sizeBefore), 'o');
+        if (row.sizeBefore > 0) {
+            ASSERT_EQ(row.sizeBefore, memory.WriteRaw(expected.data(), row.sizeBefore));
+        }
+        memory.Seek(row.position);
+        expected.replace(size_t(row.position), content.size(), content);
+
+        ZIP_ITEM item;
+        ASSERT_EQ(ZIP_OK, SZipGetItem(handle, row.index, &item));
+        ASSERT_EQ(ZIP_OK, SZipReadEntry(handle, row.index, &memory));
+        EXPECT_EQ(row.position + int(content.size()), memory.Tell());
+        EXPECT_TRUE(Content(&memory) == expected);
+    }
+    SZipClose(handle);
 }
 
 // --- Unpacking a whole stream ----------------------------------------------------------

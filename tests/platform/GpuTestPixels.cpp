@@ -1,10 +1,13 @@
 #include "tests/platform/GpuTestPixels.h"
 
+#include <windows.h>
+
 #include <d3d11.h>
 
 #include <cstring>
 
 #include "platform/SGpu.h"
+#include "tests/platform/PlatformTestSetup.h"
 
 bool ReadTargetPixels(SGpu& gpu, TargetPixels* pixels)
 {
@@ -56,4 +59,46 @@ bool ReadTargetPixels(SGpu& gpu, TargetPixels* pixels)
     if (surface)
         surface->Release();
     return read;
+}
+
+std::vector<uint32_t> ReadScreen(int x, int y, int width, int height)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
+    GdiFlush();
+    std::memcpy(pixels.data(), bits, pixels.size() * 4);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    for (uint32_t& pixel : pixels)
+        pixel &= 0xFFFFFF;
+    return pixels;
+}
+
+std::vector<uint32_t> DrawUntilOnScreen(const std::function<void()>& drawFrame, int x, int y, int width, int height,
+                                        int probeX, int probeY, uint32_t colour)
+{
+    std::vector<uint32_t> screen;
+    const DWORD start = GetTickCount();
+    do
+    {
+        drawFrame();
+        PumpMessages();
+        Sleep(20);
+        screen = ReadScreen(x, y, width, height);
+    } while (screen[static_cast<size_t>(probeY) * width + probeX] != colour && GetTickCount() - start < 10000);
+    return screen;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class SGpu;
@@ -22,3 +23,14 @@ struct TargetPixels
 
 // Reads the target outside a frame; false when Direct3D refuses.
 bool ReadTargetPixels(SGpu& gpu, TargetPixels* pixels);
+
+// What the screen shows in the rectangle, row by row, as 0x00RRGGBB, read
+// through the screen's device context (under Wine: the X server's pixels).
+std::vector<uint32_t> ReadScreen(int x, int y, int width, int height);
+
+// A window reaches the screen some frames after it is shown (under Xvfb, once
+// the X server has mapped it). Draws a frame and reads the rectangle from the
+// screen until the probe pixel (relative to the rectangle) shows the colour,
+// or for ten seconds at most; returns the last reading.
+std::vector<uint32_t> DrawUntilOnScreen(const std::function<void()>& drawFrame, int x, int y, int width, int height,
+                                        int probeX, int probeY, uint32_t colour);

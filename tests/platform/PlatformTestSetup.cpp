@@ -45,3 +45,28 @@ void StartPlatformForTests()
     SCreateDefaultFonts("", 12.0f);
     std::atexit(StopPlatform);
 }
+
+HWND CreateVisibleWindow(int x, int y, int width, int height)
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "KandrelScreenProbe";
+        RegisterClassA(&windowClass);
+        registered = true;
+    }
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, "KandrelScreenProbe", "probe", WS_POPUP | WS_VISIBLE, x, y, width,
+                                  height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    UpdateWindow(window);
+    return window;
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}

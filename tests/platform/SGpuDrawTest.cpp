@@ -439,60 +439,6 @@ TEST_F(SurfaceDrawTest, NothingIsDrawnWithoutABitmap)
 
 // --- On screen ------------------------------------------------------------------
 
-HWND CreateVisibleWindow(int x, int y, int width, int height)
-{
-    static bool registered = false;
-    if (!registered)
-    {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "KandrelDrawingProbe";
-        RegisterClassA(&windowClass);
-        registered = true;
-    }
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, "KandrelDrawingProbe", "drawing", WS_POPUP | WS_VISIBLE, x, y, width,
-                                  height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    UpdateWindow(window);
-    return window;
-}
-
-void PumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-}
-
-// What the screen shows, as 0x00RRGGBB, read through the screen's device
-// context (under Wine: the X server's pixels).
-std::vector<uint32_t> ReadScreen(int x, int y, int width, int height)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
-    GdiFlush();
-    std::memcpy(pixels.data(), bits, pixels.size() * 4);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    for (uint32_t& pixel : pixels)
-        pixel &= 0xFFFFFF;
-    return pixels;
-}
-
 TEST(DrawOnScreen, ImagesShapesAndTextReachTheScreen)
 {
     StartPlatformForTests();
@@ -526,9 +472,7 @@ TEST(DrawOnScreen, ImagesShapesAndTextReachTheScreen)
     const REC2 imageBox = {20, 20, 80, 80};
     const REC2 frame = {10, 10, 100, 100};
     const REC2 textBox = {130, 20, 180, 40};
-    std::vector<uint32_t> screen;
-    const DWORD start = GetTickCount();
-    do
+    const auto drawFrame = [&]
     {
         ASSERT_TRUE(gpu.BeginDraw());
         gpu.GetDeviceContext()->Clear(D2D1::ColorF(0.2f, 0.2f, 0.2f, 1.0f));
@@ -537,10 +481,8 @@ TEST(DrawOnScreen, ImagesShapesAndTextReachTheScreen)
         gpu.FillTriangle({130, 180}, {170, 100}, {210, 180}, 0xFF0000FF);
         gpu.DrawString("Thumbnail", &textBox, WHITE, ALIGN_MIDDLE);
         ASSERT_TRUE(gpu.EndDraw());
-        PumpMessages();
-        Sleep(20);
-        screen = ReadScreen(left, top, width, height);
-    } while (screen[60 * width + 60] != 0xFFFF00u && GetTickCount() - start < 10000);
+    };
+    const std::vector<uint32_t> screen = DrawUntilOnScreen(drawFrame, left, top, width, height, 60, 60, 0xFFFF00u);
 
     auto at = [&](int x, int y) { return screen[static_cast<size_t>(y) * width + x]; };
     EXPECT_EQ(at(60, 60), 0xFFFF00u);  // the image's centre, scaled by 4

@@ -417,59 +417,6 @@ TEST_F(GpuTest, ReleaseForgetsEverything)
 
 // --- A window's renderer, checked on the screen ------------------------------
 
-HWND CreateVisibleWindow(int x, int y, int width, int height)
-{
-    static bool registered = false;
-    if (!registered)
-    {
-        WNDCLASSA windowClass = {};
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "KandrelRendererProbe";
-        RegisterClassA(&windowClass);
-        registered = true;
-    }
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, "KandrelRendererProbe", "renderer", WS_POPUP | WS_VISIBLE, x, y,
-                                  width, height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    UpdateWindow(window);
-    return window;
-}
-
-void PumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageA(&message);
-}
-
-// Screen pixels as 0x00RRGGBB, read from the screen's device context.
-std::vector<uint32_t> ReadScreen(int x, int y, int width, int height)
-{
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, x, y, SRCCOPY);
-    GdiFlush();
-    std::memcpy(pixels.data(), bits, pixels.size() * 4);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    for (uint32_t& pixel : pixels)
-        pixel &= 0xFFFFFF;
-    return pixels;
-}
-
 void DrawScene(SGpu& gpu, const REC2& textBox)
 {
     ASSERT_TRUE(gpu.BeginDraw());
@@ -504,18 +451,10 @@ TEST(GpuWindow, DrawsShapesAndTextThatReachTheScreen)
     EXPECT_EQ(gpu.GetHeight(), 200);
     gpu.m_font = &g_fonts[0];
 
-    // The window reaches the screen some frames after it is shown (under
-    // Xvfb, once the X server has mapped it): draw until the rectangle shows.
+    // Drawn until the rectangle shows.
     const REC2 textBox = {20, 110, 280, 60};
-    std::vector<uint32_t> screen;
-    const DWORD start = GetTickCount();
-    do
-    {
-        DrawScene(gpu, textBox);
-        PumpMessages();
-        Sleep(20);
-        screen = ReadScreen(left, top, 320, 200);
-    } while (screen[50 * 320 + 60] != 0xFF0000u && GetTickCount() - start < 10000);
+    const std::vector<uint32_t> screen =
+        DrawUntilOnScreen([&] { DrawScene(gpu, textBox); }, left, top, 320, 200, 60, 50, 0xFF0000u);
     gpu.m_font->SetAlign(0);
 
     auto at = [&](int x, int y) { return screen[static_cast<size_t>(y) * 320 + x]; };
