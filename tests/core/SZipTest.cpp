@@ -557,6 +557,54 @@ TEST(SZipReadEntry, DataMustGiveTheRecordedSizeAndCrc)
     }
 }
 
+// A memory stream that notes every size it is asked to take.
+class WatchedMem : public SMem
+{
+public:
+    bool SetSize(int n) override
+    {
+        sizes.push_back(n);
+        return SMem::SetSize(n);
+    }
+    std::vector<int> sizes;
+};
+
+// The room reserved in a memory stream follows the data, not the recorded
+// size: an honest entry is given its whole size at once, a forged one no more
+// than its data could give (deflate expands at most 1032 times).
+TEST(SZipReadEntry, MemoryReservedFollowsTheData)
+{
+    const std::string text = TextContent(50000);
+    const std::string noise = NoiseContent(30000, 5);
+    const struct
+    {
+        const char* label;
+        MadeEntry entry;
+        int code;
+        int largestReserved;
+    } rows[] = {
+        {"honest deflated", {text, 8}, ZIP_OK, int(text.size())},
+        {"honest stored", {noise, 0}, ZIP_OK, int(noise.size())},
+        {"forged on deflated data", {text, 8, 1 << 30}, ZIP_ERR_INFLATE, int(1032 * RawDeflate(text).size())},
+        {"forged on stored data", {noise, 0, 1 << 30}, ZIP_ERR_INFLATE, int(noise.size())},
+        {"forged on no data", {"", 8, 1 << 30, -1, -1, std::string(2, '\0')}, ZIP_ERR_INFLATE, ZIP_PIECE_SIZE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::string bytes = MakeArchive({row.entry});
+        ZIP_HANDLE* handle = SZipOpenMemory(bytes.data(), int(bytes.size()));
+        ASSERT_NE(nullptr, handle);
+        ZIP_ITEM item;
+        ASSERT_EQ(ZIP_OK, SZipGetItem(handle, 0, &item));
+        WatchedMem memory;
+        EXPECT_EQ(row.code, SZipReadEntry(handle, 0, &memory));
+        ASSERT_FALSE(memory.sizes.empty());
+        EXPECT_EQ(row.largestReserved, memory.sizes.front());
+        EXPECT_EQ(row.largestReserved, *std::max_element(memory.sizes.begin(), memory.sizes.end()));
+        SZipClose(handle);
+    }
+}
+
 // Called without SZipPrepareEntry, the reader still refuses what it cannot
 // read, before writing anything.
 TEST(SZipReadEntry, RefusesEncryptedAndOtherMethodsOnItsOwn)

@@ -1,0 +1,26 @@
+#include "core/SJsonContainer.h"
+
+#include "core/SJsonArray.h"
+#include "core/SJsonObj.h"
+
+void SJsonContainer::Adopt(SJsonContainer* container) const
+{
+    container->observer = observer;
+    container->observerData = observerData;
+    if (observer)
+        observer(container, JSON_EVENT_CREATED);
+}
+
+SJsonObj* SJsonContainer::NewObject() const
+{
+    SJsonObj* object = new SJsonObj;
+    Adopt(object);
+    return object;
+}
+
+SJsonArray* SJsonContainer::NewArray() const
+{
+    SJsonArray* array = new SJsonArray;
+    Adopt(array);
+    return array;
+}
