@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/SThread.h"
@@ -288,7 +289,9 @@ protected:
     void SetUp() override
     {
         StartPlatformForTests();
-        ASSERT_TRUE(app.Create("@KANDRELTEST", nullptr));
+        // A name of this process's own: test processes run side by side.
+        name = "@KANDRELTEST" + std::to_string(GetCurrentProcessId());
+        ASSERT_TRUE(app.Create(name.c_str(), nullptr));
         probe = CreateProbe(100, 100);
         ASSERT_NE(probe, nullptr);
         g_probeMessages.clear();
@@ -315,6 +318,7 @@ protected:
     }
 
     SWndApp app;
+    std::string name;
     HWND probe = nullptr;
 };
 
@@ -401,7 +405,7 @@ TEST_F(AppWndTest, ActivationRequestReachesTheApplicationWindowOnly)
     SendMessageA(app.GetHandle(), GUI_MSG_ACTIVATE, 2, 0);
     EXPECT_EQ(g_activations, 0);
     // As a second instance asks: posted, found by class and name.
-    ASSERT_TRUE(PostMessageA(FindWindowA(SWND_CLASS_NAME, "@KANDRELTEST"), GUI_MSG_ACTIVATE, GUI_ACTIVATE_FORWARD, 0));
+    ASSERT_TRUE(PostMessageA(FindWindowA(SWND_CLASS_NAME, name.c_str()), GUI_MSG_ACTIVATE, GUI_ACTIVATE_FORWARD, 0));
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageA(&message);
