@@ -101,8 +101,9 @@ uint64_t InflateEveryEntry(const SMem& archive, std::vector<unsigned char>& outp
 }
 
 // The zip reader's own path for every entry (positioning, name checks,
-// inflate in 16 KB pieces with the CRC check) into one reused memory stream,
-// so that neither allocation nor file writes count; returns the bytes read.
+// inflate straight into the stream's buffer with the CRC check) into one
+// reused memory stream, so that neither allocation nor file writes count;
+// returns the bytes read.
 uint64_t ReadEveryEntry(const SMem& archive, SMem& sink)
 {
     ZIP_HANDLE* handle = SZipOpenMemory(archive.GetBuffer(), archive.GetSize());

@@ -121,8 +121,9 @@ int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* 
                      SString* target);
 // Reads the prepared entry index into destination at its position, inflating
 // (or copying a stored entry) from the archive block in place: into a memory
-// stream's buffer directly, growing it as the data comes rather than by the
-// recorded size, otherwise in ZIP_PIECE_SIZE pieces written with WriteRaw.
+// stream's buffer directly, growing it for the recorded size only as far as
+// the entry's data could expand, otherwise in ZIP_PIECE_SIZE pieces written
+// with WriteRaw.
 // Refuses an encrypted entry (ZIP_ERR_PASSWORD) or another method
 // (ZIP_ERR_INFLATE) before any byte is written, and data that runs past the
 // archive (ZIP_ERR_CORRUPT). Fails with ZIP_ERR_OPEN when a write falls short

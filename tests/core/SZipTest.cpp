@@ -423,8 +423,11 @@ std::string MakeArchive(const std::vector<MadeEntry>& entries)
     for (size_t i = 0; i < entries.size(); ++i) {
         const MadeEntry& entry = entries[i];
         std::string name = "e" + std::to_string(i);
-        std::string data = !entry.data.empty() ? entry.data : entry.method == 8 ? RawDeflate(entry.content) : entry.content;
-        uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()), uInt(entry.content.size())));
+        std::string data = entry.data;
+        if (data.empty())
+            data = entry.method == 8 ? RawDeflate(entry.content) : entry.content;
+        const Bytef* content = reinterpret_cast<const Bytef*>(entry.content.data());
+        uint32_t crc = uint32_t(crc32(0, content, uInt(entry.content.size())));
         std::string claims;
         Put16(claims, 0);
         Put16(claims, uint32_t(entry.method));
