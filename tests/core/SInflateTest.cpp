@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/SMem.h"
+#include "tests/core/DeflateForTests.h"
 
 namespace
 {
@@ -22,21 +23,6 @@ std::string Compressible(size_t size, int ratio)
         // Fewer distinct symbols and longer runs compress better.
         out[i] = (i % ratio == 0) ? char('a' + (x >> 24) % 26) : out[i ? i - 1 : 0];
     }
-    return out;
-}
-
-std::string Deflate(const std::string& data, int windowBits)
-{
-    z_stream stream = {};
-    EXPECT_EQ(Z_OK, deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY));
-    std::string out(deflateBound(&stream, uLong(data.size())), 0);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = uInt(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = uInt(out.size());
-    EXPECT_EQ(Z_STREAM_END, deflate(&stream, Z_FINISH));
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
     return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/SFile.h"
 #include "core/SMem.h"
+#include "tests/core/DeflateForTests.h"
 #include "tests/core/TempFile.h"
 #include "tests/core/ZipFixtures.h"
 
@@ -386,21 +387,6 @@ struct MadeEntry
     std::string data = "";
 };
 
-std::string RawDeflate(const std::string& content)
-{
-    z_stream stream = {};
-    EXPECT_EQ(Z_OK, deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY));
-    std::string out(deflateBound(&stream, uLong(content.size())), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-    stream.avail_in = uInt(content.size());
-    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
-    stream.avail_out = uInt(out.size());
-    EXPECT_EQ(Z_STREAM_END, deflate(&stream, Z_FINISH));
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 void Put16(std::string& out, uint32_t value)
 {
     out += char(value & 0xFF);
@@ -425,7 +411,7 @@ std::string MakeArchive(const std::vector<MadeEntry>& entries)
         std::string name = "e" + std::to_string(i);
         std::string data = entry.data;
         if (data.empty())
-            data = entry.method == 8 ? RawDeflate(entry.content) : entry.content;
+            data = entry.method == 8 ? Deflate(entry.content, -MAX_WBITS) : entry.content;
         const Bytef* content = reinterpret_cast<const Bytef*>(entry.content.data());
         uint32_t crc = uint32_t(crc32(0, content, uInt(entry.content.size())));
         std::string claims;
@@ -496,7 +482,7 @@ TEST(SZipReadEntry, DataMustGiveTheRecordedSizeAndCrc)
 {
     const std::string text = TextContent(50000);
     const std::string noise = NoiseContent(30000, 5);
-    const std::string deflated = RawDeflate(text);
+    const std::string deflated = Deflate(text, -MAX_WBITS);
     const std::string bigText = TextContent(3 << 20);
     const std::string bigNoise = NoiseContent((5 << 19) + 17, 9);
     const struct
@@ -588,7 +574,7 @@ TEST(SZipReadEntry, MemoryReservedFollowsTheData)
     } rows[] = {
         {"honest deflated", {text, 8}, ZIP_OK, int(text.size())},
         {"honest stored", {noise, 0}, ZIP_OK, int(noise.size())},
-        {"forged on deflated data", {text, 8, 1 << 30}, ZIP_ERR_INFLATE, int(1032 * RawDeflate(text).size())},
+        {"forged on deflated data", {text, 8, 1 << 30}, ZIP_ERR_INFLATE, int(1032 * Deflate(text, -MAX_WBITS).size())},
         {"forged on stored data", {noise, 0, 1 << 30}, ZIP_ERR_INFLATE, int(noise.size())},
         {"forged on no data", {"", 8, 1 << 30, -1, -1, std::string(2, '\0')}, ZIP_ERR_INFLATE, ZIP_PIECE_SIZE},
     };
