@@ -5,19 +5,10 @@
 #include <cstring>
 
 #include "platform/SImage.h"
+#include "platform/SafeRelease.h"
 
 namespace
 {
-template <class T>
-void SafeRelease(T*& object)
-{
-    if (object)
-    {
-        object->Release();
-        object = nullptr;
-    }
-}
-
 const D2D1_BITMAP_OPTIONS TARGET_OPTIONS = D2D1_BITMAP_OPTIONS_TARGET | D2D1_BITMAP_OPTIONS_CANNOT_DRAW;
 const D2D1_BITMAP_OPTIONS CAPTURE_OPTIONS = D2D1_BITMAP_OPTIONS_CPU_READ | D2D1_BITMAP_OPTIONS_CANNOT_DRAW;
 // D2DERR_RECREATE_TARGET as an HRESULT (the header's constant is unsigned).

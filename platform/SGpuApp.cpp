@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "platform/IShader.h"
+#include "platform/SafeRelease.h"
 
 // mingw-w64's d2d1_1.h does not declare it; d2d1.dll exports it since
 // Windows 8 (and 7 with the platform update).
@@ -14,16 +15,6 @@ SGpuApp* g_gpuApp = nullptr;
 
 namespace
 {
-template <class T>
-void SafeRelease(T*& object)
-{
-    if (object)
-    {
-        object->Release();
-        object = nullptr;
-    }
-}
-
 constexpr float UNBOUNDED_EXTENT = 10000000.0f;
 
 // Families tried, in order, for a requested family that the system
