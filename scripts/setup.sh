@@ -48,7 +48,15 @@ fetch_source() {
   dir=$(find "$DEPS_CACHE/src-$name" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -n 1)
   if [ -z "$dir" ]; then
     rm -rf "$DEPS_CACHE/src-$name" && mkdir -p "$DEPS_CACHE/src-$name"
-    (cd "$DEPS_CACHE/src-$name" && apt-get source -qq "$name=$pin" >/dev/null 2>&1)
+    # A package index from before the deb-src entry was written lacks the
+    # source lists: refresh it once and try again.
+    if ! (cd "$DEPS_CACHE/src-$name" && apt-get source -qq "$name=$pin" >/dev/null 2>&1); then
+      apt-get update -qq >&2
+      (cd "$DEPS_CACHE/src-$name" && apt-get source -qq "$name=$pin" >/dev/null) || {
+        echo "setup: could not fetch the source package $name=$pin" >&2
+        exit 1
+      }
+    fi
     dir=$(find "$DEPS_CACHE/src-$name" -mindepth 1 -maxdepth 1 -type d | head -n 1)
   fi
   echo "$dir"
