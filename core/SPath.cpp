@@ -171,8 +171,11 @@ void SPath::Clear()
 
 bool SPath::Set(const char* text)
 {
+    // The text may be this path's own (Set(GetPath())), which Clear releases.
+    const SString source(text);
+    text = source.GetText();
     Clear();
-    if (!text || !*text)
+    if (!*text)
         return false;
 
     if (SIsUrlPath(text))

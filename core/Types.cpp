@@ -83,10 +83,15 @@ void REC2::Fit(VEC2 sourceSize, bool zoom)
         else if (ratio >= 1.0f && w > sourceSize.x)
             box = {x + w / 2 - sourceSize.x / 2, y, sourceSize.x, h};
     }
-    const int fullWidthHeight = static_cast<int>(static_cast<float>(box.w) / ratio);
-    if (fullWidthHeight <= box.h)
+    // A source of width 0 makes the full-width height infinite (or not a
+    // number), which no integer holds: the full-height case then applies and
+    // gives width 0.
+    const float fullWidthHeight = static_cast<float>(box.w) / ratio;
+    if (fullWidthHeight > -2147483648.0f && fullWidthHeight < 2147483648.0f &&
+        static_cast<int>(fullWidthHeight) <= box.h)
     {
-        *this = {box.x, box.y + box.h / 2 - fullWidthHeight / 2, box.w, fullWidthHeight};
+        const int height = static_cast<int>(fullWidthHeight);
+        *this = {box.x, box.y + box.h / 2 - height / 2, box.w, height};
         return;
     }
     const int fullHeightWidth = static_cast<int>(static_cast<float>(box.h) * ratio);

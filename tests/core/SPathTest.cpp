@@ -96,6 +96,19 @@ TEST(SPath, SetRefusesBadTexts)
     }
 }
 
+// Re-parsing a path from its own text must not read the text it replaces.
+TEST(SPath, SetTakesItsOwnText)
+{
+    for (const char* text : {"C:\\some folder\\deeper\\file.txt", "\\\\server\\share\\a.zip",
+                             "svc://server/dl/app.zip?api=1"})
+    {
+        SPath path(text);
+        EXPECT_TRUE(path.Set(path.GetPath())) << text;
+        EXPECT_STREQ(text, path.GetPath().GetText());
+        EXPECT_TRUE(path.SetFolder(path.GetPath())) << text;
+    }
+}
+
 // Download addresses carry a query; "*" is an ordinary URL byte too.
 TEST(SPath, UrlsAcceptQueryAndStar)
 {

@@ -100,6 +100,10 @@ TEST(REC2Ops, Fit)
         // Source height 0 counts as square.
         {{0, 0, 100, 60}, {30, 0}, true, {20, 0, 60, 60}},
         {{0, 0, 100, 60}, {30, 0}, false, {35, 15, 30, 30}},
+        // Source width 0: width 0, centred, never a height out of range.
+        {{100, 100, 100, 100}, {0, 80}, false, {150, 110, 0, 80}},
+        {{100, 100, 100, 100}, {0, 80}, true, {150, 100, 0, 100}},
+        {{10, 10, 0, 40}, {0, 80}, true, {10, 10, 0, 40}},
     };
     for (const auto& c : cases)
     {
