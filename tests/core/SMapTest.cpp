@@ -26,21 +26,29 @@ struct Tracked
     int* deletions;
 };
 
-// A record key ordered by two fields, as a link between two boxes is.
-struct PairKey
+// A link between two boxes as the diagram editor keys it: ordered by the
+// identifier of end a, then of end b, whatever the boxes' addresses.
+struct Box
 {
-    int a;
-    int b;
+    int id;
+};
+
+struct LinkKey
+{
+    Box* a;
+    Box* b;
 };
 
 }  // namespace
 
 template <>
-struct SMapCmp<PairKey>
+struct SMapCmp<LinkKey>
 {
-    bool operator()(const PairKey& first, const PairKey& second) const
+    bool operator()(const LinkKey& first, const LinkKey& second) const
     {
-        return first.a != second.a ? first.a < second.a : first.b < second.b;
+        if (first.a->id != second.a->id)
+            return first.a->id < second.a->id;
+        return first.b->id < second.b->id;
     }
 };
 
@@ -183,16 +191,29 @@ TEST(SMapWalk, RemovingTheCurrentEntryContinuesWithTheNext)
 
 TEST(SMapWalk, RecordKeysUseTheirComparator)
 {
-    SMap<PairKey, bool> links;
-    EXPECT_TRUE(links.Add({2, 1}, false));
-    EXPECT_TRUE(links.Add({1, 9}, false));
-    EXPECT_TRUE(links.Add({1, 3}, false));
-    EXPECT_FALSE(links.Add({1, 9}, true));
+    // Addresses run opposite to the identifiers.
+    Box boxes[4] = {{9}, {3}, {2}, {1}};
+    Box& b9 = boxes[0];
+    Box& b3 = boxes[1];
+    Box& b2 = boxes[2];
+    Box& b1 = boxes[3];
+    SMap<LinkKey, bool> links;
+    EXPECT_TRUE(links.Add({&b2, &b1}, false));
+    EXPECT_TRUE(links.Add({&b1, &b9}, false));
+    EXPECT_TRUE(links.Add({&b1, &b3}, false));
+    EXPECT_FALSE(links.Add({&b1, &b9}, true));
     std::vector<std::pair<int, int>> order;
-    PairKey key{};
-    while (links.WalkNext(&key, nullptr))
-        order.push_back({key.a, key.b});
+    LinkKey key{};
+    bool value = true;
+    while (links.WalkNext(&key, &value))
+    {
+        order.push_back({key.a->id, key.b->id});
+        EXPECT_FALSE(value);
+    }
     EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 3}, {1, 9}, {2, 1}}), order);
+    EXPECT_TRUE(links.Get(LinkKey{&b1, &b3}, nullptr));
+    EXPECT_TRUE(links.Remove(LinkKey{&b2, &b1}));
+    EXPECT_EQ(2, links.GetCount());
 }
 
 }  // namespace
