@@ -114,8 +114,7 @@ void SCurve::Trace(const REC2& rect, int* lookUp, const LineSink& sink) const
         if (lookUp && column >= 0 && column <= w)
             lookUp[column] = row;
         if (sink)
-            sink(static_cast<float>(rect.x + previousColumn), static_cast<float>(rect.y + previousRow),
-                 static_cast<float>(rect.x + column), static_cast<float>(rect.y + row));
+            sink(rect.x + previousColumn, rect.y + previousRow, rect.x + column, rect.y + row);
         moveTo(column, row);
     };
 

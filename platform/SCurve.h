@@ -5,6 +5,10 @@
 #include "core/SArray.h"
 #include "core/Types.h"
 
+#ifdef _WIN32
+class SGpu;
+#endif
+
 // Smooth curve through points (normalised: x 0..1 to the right, y 0..1
 // upwards) made of cubic Bezier segments that meet with equal first and
 // second derivatives. Segment i runs from point i to point i + 1 with the
@@ -15,7 +19,7 @@ class SCurve
 public:
     // Receives one line of a traced curve, from (x0, y0) to (x1, y1) in
     // pixels.
-    typedef std::function<void(float x0, float y0, float x1, float y1)> LineSink;
+    typedef std::function<void(int x0, int y0, int x1, int y1)> LineSink;
 
     SCurve() = default;
     SCurve(const SCurve&) = delete;
@@ -37,6 +41,12 @@ public:
     // that fall outside the table's columns (points outside 0..1) are drawn
     // but not recorded. Nothing happens for a rectangle narrower than 1 pixel.
     void Trace(const REC2& rect, int* lookUp, const LineSink& sink) const;
+#ifdef _WIN32
+    // Trace with the renderer's solid lines 1.25 pixels wide in the colour
+    // (0xAABBGGRR), inside the caller's frame. Nothing at all, the table
+    // untouched, without a renderer or a rectangle.
+    void Draw(SGpu* gpu, unsigned int colour, const REC2* rect, int* lookUp) const;
+#endif
 
     SArray<VEC2F> m_points;
     SArray<VEC2F> m_first;

@@ -17,13 +17,13 @@ void SetPoints(SCurve* curve, std::initializer_list<VEC2F> points)
 
 struct Line
 {
-    float x0, y0, x1, y1;
+    int x0, y0, x1, y1;
 };
 
 std::vector<int> Table(const SCurve& curve, const REC2& rect, std::vector<Line>* lines = nullptr)
 {
     std::vector<int> table(static_cast<size_t>(rect.w) + 1, -7);
-    curve.Trace(rect, table.data(), [lines](float x0, float y0, float x1, float y1) {
+    curve.Trace(rect, table.data(), [lines](int x0, int y0, int x1, int y1) {
         if (lines)
             lines->push_back({x0, y0, x1, y1});
     });
@@ -124,10 +124,10 @@ TEST(SCurve, DiagonalLookUpTable)
     // One line per sample, the first from the first point's own position,
     // in coordinates offset by the rectangle's origin.
     ASSERT_EQ(101u, lines.size());
-    EXPECT_EQ(30.0f, lines[0].x0);
-    EXPECT_EQ(140.0f, lines[0].y0);
-    EXPECT_EQ(130.0f, lines.back().x1);
-    EXPECT_EQ(40.0f, lines.back().y1);
+    EXPECT_EQ(30, lines[0].x0);
+    EXPECT_EQ(140, lines[0].y0);
+    EXPECT_EQ(130, lines.back().x1);
+    EXPECT_EQ(40, lines.back().y1);
     for (size_t i = 1; i < lines.size(); i++)
     {
         EXPECT_EQ(lines[i - 1].x1, lines[i].x0);
@@ -162,9 +162,9 @@ TEST(SCurve, ColumnlessAndLeftwardSegments)
     std::vector<Line> lines;
     const std::vector<int> table = Table(curve, REC2{0, 0, 100, 10}, &lines);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(50.0f, lines[0].x1);
-    EXPECT_EQ(8.0f, lines[0].y1);
-    EXPECT_EQ(25.0f, lines[1].x0) << "the third segment starts from its own first point";
+    EXPECT_EQ(50, lines[0].x1);
+    EXPECT_EQ(8, lines[0].y1);
+    EXPECT_EQ(25, lines[1].x0) << "the third segment starts from its own first point";
     EXPECT_EQ(1u + 51u, lines.size()) << "one sample per column of the third segment, and its end";
     EXPECT_EQ(5, table[75]);
 }
@@ -178,7 +178,7 @@ TEST(SCurve, PointsOutsideTheRectangleStayOutOfTheTable)
     ASSERT_TRUE(curve.Compute());
     std::vector<Line> lines;
     std::vector<int> table(11, 0);
-    curve.Trace(REC2{0, 0, 10, 10}, table.data(), [&lines](float x0, float y0, float x1, float y1) {
+    curve.Trace(REC2{0, 0, 10, 10}, table.data(), [&lines](int x0, int y0, int x1, int y1) {
         lines.push_back({x0, y0, x1, y1});
     });
     EXPECT_EQ(11u, lines.size());
