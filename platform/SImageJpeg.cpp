@@ -4,6 +4,7 @@
 #include "platform/SImage.h"
 
 #include <climits>
+#include <cstdint>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_JPEG
@@ -40,6 +41,14 @@ bool SImage::LoadJpeg(const uint8_t* data, size_t size)
     // refused before stb_image allocates for it.
     int w = 0, h = 0, components = 0;
     if (!ReadJpegSize(data, size, &w, &h))
+        return false;
+    // stb_image decodes data that end early as if the rest were blank, so a
+    // few hundred bytes could make it fill 2^28 pixels. Complete data spend
+    // at least one bit on every 8 x 8 block of the full-resolution
+    // component: data shorter than that for the frame its header announces
+    // are refused before anything is allocated.
+    const uint64_t blocks = ((static_cast<uint64_t>(w) + 7) / 8) * ((static_cast<uint64_t>(h) + 7) / 8);
+    if (blocks > static_cast<uint64_t>(size) * 8)
         return false;
     uint8_t* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &components, 4);
     if (!pixels)

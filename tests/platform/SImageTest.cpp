@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "core/SFile.h"
 #include "core/SMem.h"
@@ -272,6 +273,25 @@ std::vector<BrokenCase> BrokenCases()
             add("jpeg height 0", zero);
         }
     }
+    // One pixel wider than the cap, with every byte the header asks for.
+    {
+        const Picture wide = MakePattern(16385, 1, false);
+        add("bmp 16385 wide, complete", MakeBmp(wide, 24, true));
+        add("tga rle 16385 wide, complete", MakeTga(wide, 10, 3, true));
+        add("png 16385 wide, complete", MakePng(wide, 2));
+    }
+    // A few hundred bytes cannot hold the entropy-coded blocks of a large
+    // frame, which stb_image would decode as blank.
+    {
+        Bytes j = ReadFixture("images/solid-16x8.jpg");
+        const size_t frame = JpegFrameSizeOffset(j);
+        EXPECT_NE(0u, frame);
+        if (frame)
+        {
+            SetBigU32(&j, frame, 0x10001000u);  // height 4096, width 4096
+            add("jpeg 4096x4096 in " + std::to_string(j.size()) + " bytes", j);
+        }
+    }
     // Zero sizes.
     {
         Bytes b = bmp;
@@ -342,6 +362,9 @@ std::vector<BrokenCase> BrokenCases()
         p[p.size() - 20] ^= 0x55;
         add("png damaged image data", p);
         add("png signature alone", Bytes(png.begin(), png.begin() + 8));
+        p = png;
+        p[6] = 0;  // the first four bytes still say PNG
+        add("png signature damaged after its fourth byte", p);
         add("jpeg signature alone", Bytes{0xFF, 0xD8, 0xFF, 0xE0});
         Bytes garbage = {0xFF, 0xD8, 0xFF};
         for (int i = 0; i < 200; i++)
@@ -562,6 +585,34 @@ TEST(SImage, CreateSetsFormatAndAlpha)
         EXPECT_TRUE(image.IsEmpty());
         EXPECT_EQ(0, image.GetBits());
     }
+}
+
+// An image owns its buffer: an implicit copy would share it and free it twice.
+static_assert(!std::is_copy_constructible_v<SImage> && !std::is_copy_assignable_v<SImage>,
+              "images are copied only by CopyFrom");
+
+TEST(SImage, AdoptTakesOverOrFreesTheBuffer)
+{
+    // Buffers from the pixel allocator are adopted as they are, and freed
+    // by the image like its own (the sanitizers check both).
+    SImage image;
+    uint8_t* pixels = SImage::AllocPixels(2 * 3 * 4);
+    ASSERT_NE(nullptr, pixels);
+    std::memset(pixels, 9, 2 * 3 * 4);
+    ASSERT_TRUE(image.Adopt(pixels, 2, 3, 32));
+    EXPECT_EQ(pixels, image.GetPixels());
+    EXPECT_EQ(8, image.GetStride());
+    EXPECT_EQ(24, image.GetByteSize());
+    EXPECT_EQ(32, image.GetBits());
+
+    // A size beyond the caps is refused: the buffer is freed, never kept
+    // with a size it does not have.
+    uint8_t* wide = SImage::AllocPixels(16);
+    ASSERT_NE(nullptr, wide);
+    EXPECT_FALSE(image.Adopt(wide, SImage::MAX_SIDE + 1, 1, 24));
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(0, image.GetWidth());
+    EXPECT_FALSE(image.Adopt(nullptr, 1, 1, 24));
 }
 
 TEST(SImage, CopyFromIsDeep)
