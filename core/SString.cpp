@@ -546,7 +546,8 @@ void SString::WrapText(int flags, int width)
         }
 
         // Break after the last word that ends within the width; a first word
-        // longer than the width is cut.
+        // longer than the width is cut, and a piece of blanks alone (TAB
+        // indentation on an empty line) is kept up to the width.
         int breakAt = -1;
         int wordStart = 0;
         for (;;)
@@ -558,7 +559,7 @@ void SString::WrapText(int flags, int width)
             wordStart = wordEnd;
         }
         if (breakAt < 0)
-            breakAt = width;
+            breakAt = std::min(width, piece.m_length);
 
         int rest = breakAt;
         while (rest < piece.m_length && IsWordBlank(piece.m_buffer[rest]))

@@ -86,8 +86,10 @@ void SUniString::Resize(int newLength, int keep)
     if (capacity != m_capacity || !m_buffer)
     {
         wchar_t* buffer = new wchar_t[capacity];
+        // A negative length asked of SetLength or Reserve arrives as keep.
+        keep = std::max(0, std::min(keep, std::min(m_length, newLength)));
         if (m_buffer)
-            wmemcpy(buffer, m_buffer, std::min(keep, std::min(m_length, newLength)));
+            wmemcpy(buffer, m_buffer, keep);
         delete[] m_buffer;
         m_buffer = buffer;
         m_capacity = capacity;

@@ -503,6 +503,10 @@ TEST(SStringCopies, WrapText)
         // TABs become four blanks that survive the trimming.
         {"\tab", 0, 6, "    ab"},
         {"ab\ncd", 4, 6, "    ab\r\n    cd"},
+        // A line of TAB blanks alone is as wide as its blanks, never wider.
+        {"ab\n\ncd", 4, 8, "    ab  \r\n        \r\n    cd  "},
+        {"\t", 0, 10, "          "},
+        {"\t\t", 0, 6, "      "},
         // Width 0: the longest line.
         {"abc\nde", 0, 0, "abc\r\nde "},
         {"", 0, 0, ""},

@@ -145,6 +145,21 @@ TEST(SUniString, SetLengthAndReserveKeepWhatTheySay)
     s.SetLength(-5);
     EXPECT_EQ(0, s.GetLength());
 
+    // A negative length on a string whose capacity then shrinks copies
+    // nothing into the new buffer.
+    for (bool keep : {false, true})
+    {
+        SUniString longer = Make(L"0123456789abcdefghij");
+        longer.Reserve(-1, keep);
+        EXPECT_EQ(0, longer.GetLength());
+        EXPECT_EQ(8, longer.GetCapacity());
+        EXPECT_EQ(0, longer.GetText()[0]);
+    }
+    SUniString longer = Make(L"0123456789abcdefghij");
+    longer.SetLength(-1);
+    EXPECT_EQ(0, longer.GetLength());
+    EXPECT_EQ(8, longer.GetCapacity());
+
     SUniString kept = Make(L"abc");
     kept.Reserve(20, true);
     EXPECT_EQ(L"abc", std::wstring(kept.GetText(), 3));
