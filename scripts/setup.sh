@@ -27,7 +27,8 @@ LODEPNG_PIN=0.0~git20220618.b4ed2cd-3
 # Source packages need a deb-src entry mirroring the machine's main archive entry.
 SRC_LIST=/etc/apt/sources.list.d/kandrel-src.sources
 need_update=0
-if ! grep -qs 'deb-src' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list; then
+# Only an active entry counts: a commented-out "# deb-src" line does not.
+if ! grep -Eqs '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list; then
   awk 'BEGIN{RS=""; ORS="\n\n"} /Suites: bookworm bookworm-updates/ {sub(/Types: deb/, "Types: deb-src"); print}' \
     /etc/apt/sources.list.d/debian.sources > "$SRC_LIST"
   need_update=1
