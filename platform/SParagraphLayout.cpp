@@ -4,6 +4,22 @@
 #include <cmath>
 #include <cstring>
 
+namespace
+{
+// Truncated toward zero into the int range; NaN gives 0. Metrics are the
+// caller's: absurd ones must not make the conversion undefined.
+int ClampToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+}  // namespace
+
 SParagraphLayout::SParagraphLayout()
     : m_charsPerLine(0), m_columns(0), m_lineCount(0), m_linesPerColumn(0), m_height(0)
 {
@@ -15,8 +31,7 @@ void SParagraphLayout::ComputeColumns(int boxWidth, float averageCharWidth, int*
     // A font without metrics (or a nonsense width) gives no usable line width.
     if (averageCharWidth > 0.0f)
     {
-        const double quotient = static_cast<double>(boxWidth) / averageCharWidth;
-        chars = quotient >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(quotient);
+        chars = ClampToInt(static_cast<double>(boxWidth) / averageCharWidth);
     }
     int count = 1;
     if (chars > COLUMN_CHARS)
@@ -93,7 +108,6 @@ bool SParagraphLayout::Build(const char* text, int boxWidth, float averageCharWi
     m_text.WrapText(SString::WRAP_LEFT, m_charsPerLine);
     m_lineCount = CountLines(m_text.GetText(), m_text.GetLength());
     m_linesPerColumn = LinesPerColumn(m_lineCount, m_columns);
-    const double height = std::ceil(static_cast<double>(m_linesPerColumn) * lineHeight);
-    m_height = height >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(height);
+    m_height = ClampToInt(std::ceil(static_cast<double>(m_linesPerColumn) * lineHeight));
     return true;
 }

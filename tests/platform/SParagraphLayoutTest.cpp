@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <string>
 
 namespace
@@ -37,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ColumnsCase{299, 5.5f, 54, 1},    // truncated toward zero
                     ColumnsCase{300, 0.0f, 0, 1},     // a font without metrics: no line width
                     ColumnsCase{-50, 5.0f, -10, 1},   // a negative box: non-positive width
-                    ColumnsCase{1000, 1e-30f, 57, 35791394}));  // absurd metrics stay in range
+                    ColumnsCase{1000, 1e-30f, 57, 35791394},   // absurd metrics stay in range
+                    ColumnsCase{-1000, 1e-30f, INT_MIN, 1}));  // in both directions
 
 struct LinesCase
 {
@@ -184,6 +187,23 @@ TEST(ParagraphLayout, ABlankBeforeAMarkNeverBreaksTheLine)
         markWithWord |= line.find("bbbbbbbbbb\xB0!") != std::string::npos;
     }
     EXPECT_TRUE(markWithWord);
+}
+
+TEST(ParagraphLayout, HeightStaysInRangeForAbsurdLineHeights)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        float lineHeight;
+        int height;
+    } rows[] = {{nan, 0}, {infinity, INT_MAX}, {-infinity, INT_MIN}, {-2.5f, -2}};
+    for (const auto& row : rows)
+    {
+        SParagraphLayout layout;
+        ASSERT_TRUE(layout.Build("One line", 300, 5.0f, row.lineHeight));
+        EXPECT_EQ(layout.GetHeight(), row.height) << row.lineHeight;
+    }
 }
 
 TEST(ParagraphLayout, WithoutAverageWidthStillWrapsIntoEqualLines)
