@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "core/SUniString.h"
 #include "platform/SGpuApp.h"
 #include "platform/SParagraphLayout.h"
 
@@ -163,8 +164,9 @@ void SFont::ReadFaceMetrics(float size)
 {
     const DeviceLockScope locked;
     // The format's own family: the one drawn with, a stand-in included.
-    wchar_t family[LF_FACESIZE];
-    if (FAILED(m_format->GetFontFamilyName(family, LF_FACESIZE)))
+    SUniString family;
+    family.SetLength(static_cast<int>(m_format->GetFontFamilyNameLength()));
+    if (FAILED(m_format->GetFontFamilyName(family.GetBuffer(), family.GetLength() + 1)))
         return;
     IDWriteFontCollection* collection = nullptr;
     if (FAILED(m_format->GetFontCollection(&collection)) || !collection)
@@ -173,7 +175,7 @@ void SFont::ReadFaceMetrics(float size)
     BOOL exists = FALSE;
     IDWriteFontFamily* fontFamily = nullptr;
     IDWriteFont* font = nullptr;
-    if (SUCCEEDED(collection->FindFamilyName(family, &index, &exists)) && exists &&
+    if (SUCCEEDED(collection->FindFamilyName(family.GetText(), &index, &exists)) && exists &&
         SUCCEEDED(collection->GetFontFamily(index, &fontFamily)) &&
         SUCCEEDED(fontFamily->GetFirstMatchingFont(static_cast<DWRITE_FONT_WEIGHT>(m_weight),
                                                    DWRITE_FONT_STRETCH_NORMAL,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "core/SUniString.h"
 #include "platform/IShader.h"
 #include "platform/SafeRelease.h"
 
@@ -26,14 +27,13 @@ const wchar_t* const FIXED_NAME_MARKS[] = {L"mono", L"consol", L"courier", L"cod
 
 bool NameSaysFixedPitch(const wchar_t* name)
 {
-    wchar_t lower[LF_FACESIZE];
-    int i = 0;
-    for (; name[i] && i < LF_FACESIZE - 1; i++)
-        lower[i] = static_cast<wchar_t>(towlower(name[i]));
-    lower[i] = 0;
+    SUniString lower;
+    lower.Replace(0, -1, name);
+    for (int i = 0; i < lower.GetLength(); i++)
+        lower.GetBuffer()[i] = static_cast<wchar_t>(towlower(lower.GetBuffer()[i]));
     for (const wchar_t* mark : FIXED_NAME_MARKS)
     {
-        if (std::wcsstr(lower, mark))
+        if (std::wcsstr(lower.GetText(), mark))
             return true;
     }
     return false;
@@ -44,6 +44,63 @@ bool HasFamily(IDWriteFontCollection* collection, const wchar_t* family)
     UINT32 index = 0;
     BOOL exists = FALSE;
     return SUCCEEDED(collection->FindFamilyName(family, &index, &exists)) && exists;
+}
+
+// The first name of the collection's first family; empty when it has none.
+SUniString FirstFamilyName(IDWriteFontCollection* collection)
+{
+    SUniString name;
+    IDWriteFontFamily* family = nullptr;
+    IDWriteLocalizedStrings* names = nullptr;
+    UINT32 length = 0;
+    if (collection->GetFontFamilyCount() > 0 && SUCCEEDED(collection->GetFontFamily(0, &family)) &&
+        SUCCEEDED(family->GetFamilyNames(&names)) && SUCCEEDED(names->GetStringLength(0, &length)))
+    {
+        name.SetLength(static_cast<int>(length));
+        if (FAILED(names->GetString(0, name.GetBuffer(), length + 1)))
+            name.SetLength(0);
+    }
+    SafeRelease(names);
+    SafeRelease(family);
+    return name;
+}
+
+// The system collection's family to draw a requested one with: the family
+// itself when the collection has it, else a stand-in that it has. Family
+// names have no length limit, so none is imposed here. Called under the
+// device lock.
+SUniString ChooseFamily(IDWriteFactory1* factory, const wchar_t* requested)
+{
+    SUniString family;
+    family.Replace(0, -1, requested);
+    IDWriteFontCollection* collection = nullptr;
+    if (FAILED(factory->GetSystemFontCollection(&collection, FALSE)) || !collection)
+        return family;
+    if (!HasFamily(collection, requested))
+    {
+        bool found = false;
+        const bool fixed = NameSaysFixedPitch(requested);
+        const wchar_t* const* standIns = fixed ? FIXED_STAND_INS : SANS_STAND_INS;
+        const int count = fixed ? sizeof(FIXED_STAND_INS) / sizeof(FIXED_STAND_INS[0])
+                                : sizeof(SANS_STAND_INS) / sizeof(SANS_STAND_INS[0]);
+        for (int i = 0; i < count && !found; i++)
+        {
+            if (HasFamily(collection, standIns[i]))
+            {
+                family.Replace(0, -1, standIns[i]);
+                found = true;
+            }
+        }
+        // None of the usual families: any family draws better than none.
+        if (!found)
+        {
+            const SUniString first = FirstFamilyName(collection);
+            if (!first.IsEmpty())
+                family = first;
+        }
+    }
+    collection->Release();
+    return family;
 }
 
 float LayoutExtent(float extent)
@@ -157,43 +214,6 @@ ID2D1StrokeStyle* SGpuApp::GetStrokeStyle(int index) const
     return index >= 0 && index < STROKE_COUNT ? m_strokeStyles[index] : nullptr;
 }
 
-void SGpuApp::ChooseFamily(const wchar_t* requested, wchar_t* family, int familySize)
-{
-    lstrcpynW(family, requested, familySize);
-    IDWriteFontCollection* collection = nullptr;
-    if (FAILED(m_dwriteFactory->GetSystemFontCollection(&collection, FALSE)) || !collection)
-        return;
-    if (!HasFamily(collection, requested))
-    {
-        bool found = false;
-        const bool fixed = NameSaysFixedPitch(requested);
-        const wchar_t* const* standIns = fixed ? FIXED_STAND_INS : SANS_STAND_INS;
-        const int count = fixed ? sizeof(FIXED_STAND_INS) / sizeof(FIXED_STAND_INS[0])
-                                : sizeof(SANS_STAND_INS) / sizeof(SANS_STAND_INS[0]);
-        for (int i = 0; i < count && !found; i++)
-        {
-            if (HasFamily(collection, standIns[i]))
-            {
-                lstrcpynW(family, standIns[i], familySize);
-                found = true;
-            }
-        }
-        // None of the usual families: any family draws better than none.
-        IDWriteFontFamily* first = nullptr;
-        if (!found && collection->GetFontFamilyCount() > 0 && SUCCEEDED(collection->GetFontFamily(0, &first)))
-        {
-            IDWriteLocalizedStrings* names = nullptr;
-            UINT32 length = 0;
-            if (SUCCEEDED(first->GetFamilyNames(&names)) && SUCCEEDED(names->GetStringLength(0, &length)) &&
-                static_cast<int>(length) < familySize)
-                names->GetString(0, family, familySize);
-            SafeRelease(names);
-            first->Release();
-        }
-    }
-    collection->Release();
-}
-
 IDWriteTextFormat* SGpuApp::CreateTextFormat(const char* name, float size, unsigned int flags, unsigned int* weight,
                                              unsigned int* style)
 {
@@ -203,17 +223,18 @@ IDWriteTextFormat* SGpuApp::CreateTextFormat(const char* name, float size, unsig
         *weight = fontWeight;
     if (style)
         *style = fontStyle;
-    wchar_t requested[LF_FACESIZE];
-    if (!name || !*name || !MultiByteToWideChar(CP_ACP, 0, name, -1, requested, LF_FACESIZE))
+    if (!name || !*name)
+        return nullptr;
+    const SUniString requested(name);
+    if (requested.IsEmpty())
         return nullptr;
 
     IDWriteTextFormat* format = nullptr;
     m_deviceLock.Lock();
     if (m_dwriteFactory)
     {
-        wchar_t family[LF_FACESIZE];
-        ChooseFamily(requested, family, LF_FACESIZE);
-        if (FAILED(m_dwriteFactory->CreateTextFormat(family, nullptr, fontWeight, fontStyle,
+        const SUniString family = ChooseFamily(m_dwriteFactory, requested.GetText());
+        if (FAILED(m_dwriteFactory->CreateTextFormat(family.GetText(), nullptr, fontWeight, fontStyle,
                                                      DWRITE_FONT_STRETCH_NORMAL, size, L"", &format)))
             format = nullptr;
     }

@@ -77,10 +77,6 @@ public:
     SLock& GetWindowLock() { return m_windowLock; }
 
 private:
-    // The system collection's family to use for a requested one (UTF-16,
-    // null-terminated, at most LF_FACESIZE characters). Called under the
-    // device lock.
-    void ChooseFamily(const wchar_t* requested, wchar_t* family, int familySize);
     void ReleaseObjects();
 
     SLock m_deviceLock;

@@ -261,7 +261,9 @@ TEST_P(MissingFamily, IsDrawnWithOneTheSystemHas)
 
 INSTANTIATE_TEST_SUITE_P(Table, MissingFamily,
                          testing::Values(MissingCase{"Kandrel Absent Sans", false},
-                                         MissingCase{"Kandrel Absent Mono", true}));
+                                         MissingCase{"Kandrel Absent Mono", true},
+                                         // Longer than a GDI face name: still a family name.
+                                         MissingCase{"Kandrel Absent Sans With A Family Name Past Thirty-One", false}));
 
 TEST(Font, MappedDefaultFamiliesDrawToo)
 {
