@@ -19,7 +19,7 @@ SGpu::SGpu()
     : m_font(nullptr), m_frameLock(), m_mode(GPU_MODE_NONE), m_width(0), m_height(0), m_window(nullptr),
       m_hwnd(nullptr), m_strokeStyles(), m_context(nullptr), m_swapChain(nullptr), m_target(nullptr),
       m_brush(nullptr), m_clipStack(new CLIP_STACK), m_transform(D2D1::Matrix3x2F::Identity()),
-      m_simulateDeviceLoss(false)
+      m_simulateDeviceLoss(false), m_frameOpen(false)
 {
     m_bitmapProperties = D2D1::BitmapProperties1(
         D2D1_BITMAP_OPTIONS_NONE, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 0.0f,
@@ -44,6 +44,7 @@ void SGpu::ReleaseStrokeStyles()
         SafeRelease(style);
 }
 
+// Called under the device lock, with the device context just made.
 void SGpu::TakeStrokeStyles()
 {
     ReleaseStrokeStyles();
@@ -133,6 +134,23 @@ bool SGpu::CreateResources()
         return true;
     if (m_mode == GPU_MODE_NONE || !g_gpuApp)
         return false;
+    // The device context and the stroke styles must come from one and the
+    // same GPU context: no other thread may rebuild it in between (objects
+    // of two factories refuse to draw together, frame after frame).
+    SLock& deviceLock = g_gpuApp->GetDeviceLock();
+    deviceLock.Lock();
+    const bool created = CreateDeviceObjects();
+    if (created)
+        TakeStrokeStyles();
+    deviceLock.Unlock();
+    if (!created)
+        return false;
+    RebuildSurfacesAndEffects();
+    return true;
+}
+
+bool SGpu::CreateDeviceObjects()
+{
     m_context = g_gpuApp->CreateDeviceContext();
     if (!m_context)
         return false;
@@ -161,9 +179,6 @@ bool SGpu::CreateResources()
         ReleaseResources();
         return false;
     }
-    // The styles must come from the factory of the device context just made.
-    TakeStrokeStyles();
-    RebuildSurfacesAndEffects();
     return true;
 }
 
@@ -228,16 +243,32 @@ bool SGpu::BeginDraw()
         m_frameLock.Unlock();
         return false;
     }
+    m_frameOpen = true;
     m_context->BeginDraw();
     DeleteTransforms();
     ApplyTransform();
     return true;
 }
 
+void SGpu::CloseFrame()
+{
+    // Only a frame that BeginDraw opened holds the lock: leaving a critical
+    // section that this thread does not hold would corrupt it.
+    if (!m_frameOpen)
+        return;
+    m_frameOpen = false;
+    m_frameLock.Unlock();
+}
+
 bool SGpu::EndDraw()
 {
     if (!m_context)
+    {
+        // The resources went during the frame (a failed resize, say): the
+        // frame still ends and its lock is freed.
+        CloseFrame();
         return false;
+    }
     HRESULT hr = m_context->EndDraw();
     if (m_simulateDeviceLoss)
     {
@@ -259,7 +290,7 @@ bool SGpu::EndDraw()
         // A failed present shows up as a lost device at a later EndDraw.
         m_swapChain->Present1(1, 0, &parameters);
     }
-    m_frameLock.Unlock();
+    CloseFrame();
     return SUCCEEDED(hr);
 }
 

@@ -201,12 +201,17 @@ public:
     SFont* m_font;
 
 private:
+    // The device context, target and brush of the mode; under the device
+    // lock. False (all released) on failure.
+    bool CreateDeviceObjects();
     bool CreateWindowTarget();
     bool CreateTargetFromSwapChain();
     // Drops the stroke styles held and takes the GPU context's current ones.
     void TakeStrokeStyles();
     void ReleaseStrokeStyles();
     void DeleteTransforms();
+    // Frees the frame lock when BeginDraw took it.
+    void CloseFrame();
 
     D2D1_BITMAP_PROPERTIES1 m_bitmapProperties;
     SLock m_frameLock;
@@ -226,6 +231,8 @@ private:
     D2D1::Matrix3x2F m_transform;
     SArray<D2D1::Matrix3x2F*> m_transforms;
     bool m_simulateDeviceLoss;
+    // Between a successful BeginDraw and its EndDraw (the frame lock held).
+    bool m_frameOpen;
 
     // Surfaces and effects (SGpuSurfaces.cpp, SGpuDraw.cpp).
     void InsertSurface(SSurface* surface);

@@ -91,6 +91,32 @@ TEST_F(GpuTest, RendererWithoutModeSkipsTheFrameAndLeavesTheLockFree)
     CloseHandle(thread);
 }
 
+bool LockIsFreeForAnotherThread(SLock& lock)
+{
+    HANDLE thread = CreateThread(nullptr, 0, TakeFrameLock, &lock, 0, nullptr);
+    if (!thread)
+        return false;
+    const bool taken = WaitForSingleObject(thread, 5000) == WAIT_OBJECT_0;
+    CloseHandle(thread);
+    return taken;
+}
+
+TEST_F(GpuTest, FrameWhoseResourcesWentStillEndsAndFreesItsLock)
+{
+    Begin(gpu);
+    // What a failed resize in the middle of a frame does.
+    gpu.ReleaseResources();
+    EXPECT_FALSE(gpu.EndDraw());
+    EXPECT_TRUE(LockIsFreeForAnotherThread(gpu.GetFrameLock()));
+    // An end without a frame frees nothing it does not hold.
+    EXPECT_FALSE(gpu.EndDraw());
+    Begin(gpu);
+    Fill(gpu, Rect(0, 0, 64, 64), GREEN);
+    EXPECT_TRUE(gpu.EndDraw());
+    EXPECT_TRUE(LockIsFreeForAnotherThread(gpu.GetFrameLock()));
+    EXPECT_EQ(Read(gpu).Green(10, 10), 255);
+}
+
 struct BrushCase
 {
     unsigned int colour;
