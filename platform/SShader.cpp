@@ -117,6 +117,17 @@ void SShader::SetOpacity(float opacity)
         SetFloat(m_effect, OPACITY, opacity);
 }
 
+void SShader::SetEffect(ID2D1Effect* effect)
+{
+    if (m_pseudo)
+        return;
+    if (effect)
+        effect->AddRef();
+    if (m_effect)
+        m_effect->Release();
+    m_effect = effect;
+}
+
 bool SShader::SetInputSurface(SSurface* surface)
 {
     const SHADER_CLASS* shaderClass = IShader::FindClass(m_classId);

@@ -41,6 +41,11 @@ public:
     void SetScale(float sx, float sy, float ratio);
     // "_opacity" (property 0) of the effect; nothing without one.
     void SetOpacity(float opacity);
+    // Draws through the given effect (referenced) in place of the one
+    // CreateEffect made, which is released; null only releases it. Nothing
+    // for a pseudo instance. A stand-in effect lets the renderer's effect
+    // path run where Direct2D cannot make custom effects (Wine).
+    void SetEffect(ID2D1Effect* effect);
 
     // Appends an effect drawn after this one (not owned).
     void AddFollower(SShader* follower) { m_followers.Add(follower); }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/SFont.h"
@@ -14,6 +15,7 @@
 #include "platform/SShader.h"
 #include "platform/SSurface.h"
 #include "tests/platform/GpuTestPixels.h"
+#include "tests/platform/PassThroughEffect.h"
 #include "tests/platform/PlatformTestSetup.h"
 
 namespace
@@ -419,6 +421,136 @@ TEST_F(SurfaceDrawTest, ChainsAndImagesDrawWithoutCustomEffectsToo)
     EXPECT_EQ(pixels.Green(24, 1), 0);
     delete head;
     delete grey;
+}
+
+// --- The effect path, over stand-in effects ---------------------------------------
+
+class EffectPathTest : public SurfaceDrawTest
+{
+protected:
+    void SetUp() override
+    {
+        SurfaceDrawTest::SetUp();
+        const uint8_t clear[4] = {0, 0, 0, 0};
+        m_placeholder = Solid(&m_placeholderImage, 1, 1, clear);
+        ASSERT_NE(m_placeholder, nullptr);
+    }
+
+    // A stand-in effect for the instance, owned by it; the test keeps a
+    // pointer for reading (valid while the instance holds it).
+    PassThroughEffect* StandIn(SShader* shader)
+    {
+        PassThroughEffect* effect = new PassThroughEffect(m_placeholder->GetBitmap());
+        shader->SetEffect(effect);
+        effect->Release();
+        return effect;
+    }
+
+    SImage m_placeholderImage;
+    SSurface* m_placeholder = nullptr;
+};
+
+TEST_F(EffectPathTest, UnchainedSurfacesGoThroughTheDefaultEffect)
+{
+    PassThroughEffect* blend = StandIn(gpu.GetDefaultEffect());
+    ASSERT_TRUE(gpu.CanDrawEffects());
+    SImage blueImage;
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    SSurface* surface = Solid(&blueImage, 2, 2, blue);
+    SImage translucentImage;
+    const uint8_t translucent[4] = {200, 100, 50, 128};
+    SSurface* pixel = Solid(&translucentImage, 1, 1, translucent);
+    Begin();
+    const REC2 destination = {10, 10, 20, 20};
+    gpu.DrawSurface(surface, &destination, IMAGE_MODE_STRETCH, nullptr, nullptr);
+    const REC2 one = {40, 10, 1, 1};
+    gpu.DrawSurface(pixel, &one, IMAGE_MODE_TOP_LEFT, nullptr, nullptr);
+    const TargetPixels pixels = End();
+
+    EXPECT_EQ(blend->values[0], 1.0f);
+    ASSERT_EQ(blend->inputLog.size(), 4u);
+    EXPECT_EQ(blend->inputLog[0].second, surface->GetBitmap());
+    EXPECT_EQ(blend->inputLog[1].second, nullptr);
+    EXPECT_EQ(blend->inputLog[2].second, pixel->GetBitmap());
+    EXPECT_EQ(blend->Input(0), nullptr);
+    EXPECT_EQ(blend->outputs, 2);
+    // The output lands on the placed rectangle, scaled to it.
+    EXPECT_EQ(pixels.Blue(12, 12), 255);
+    EXPECT_EQ(pixels.Blue(27, 27), 255);
+    EXPECT_EQ(pixels.Blue(8, 20), 0);
+    EXPECT_EQ(pixels.Blue(32, 20), 0);
+    // The effect receives the straight bitmap (not the premultiplied copy
+    // drawn where effects are missing): passed through unmultiplied, its red
+    // reaches the target whole.
+    EXPECT_NEAR(pixels.Red(40, 10), 200, 2);
+    EXPECT_EQ(gpu.GetTransformDepth(), 0);
+}
+
+TEST_F(EffectPathTest, ChainsFeedEachOutputToTheNextElement)
+{
+    // A 3 x 5 surface: the larger power of two of its sides is 8.
+    SImage image;
+    const uint8_t green[4] = {0, 200, 0, 255};
+    SSurface* surface = Solid(&image, 3, 5, green);
+    ASSERT_NE(surface, nullptr);
+    // Chains go through their effects only where the blend effect exists.
+    StandIn(gpu.GetDefaultEffect());
+    SShader* fire = SShader::Create(&gpu, SHADER_FIRE);
+    SShader* grey = SShader::Create(&gpu, SHADER_GRAYSCALE);
+    SShader* soft = SShader::Create(&gpu, SHADER_SOFTLIGHT);
+    SShader* rain = SShader::Create(&gpu, SHADER_RAIN);
+    PassThroughEffect* fireEffect = StandIn(fire);
+    // Without a Direct2D effect of its own: drawn as nothing, read as nothing.
+    grey->SetEffect(nullptr);
+    PassThroughEffect* softEffect = StandIn(soft);
+    PassThroughEffect* rainEffect = StandIn(rain);
+    fire->AddFollower(grey);
+    fire->AddFollower(soft);
+    fire->AddFollower(rain);
+    const int surfaces = gpu.GetSurfaceCount();
+
+    Begin();
+    const REC2 destination = {20, 10, 60, 40};
+    gpu.DrawSurface(surface, &destination, IMAGE_MODE_STRETCH, nullptr, fire);
+    const TargetPixels pixels = End();
+
+    // The head reads the bitmap and is scaled 1 x 1 with the placed aspect.
+    ASSERT_FALSE(fireEffect->inputLog.empty());
+    EXPECT_EQ(fireEffect->inputLog[0].second, surface->GetBitmap());
+    EXPECT_EQ(fireEffect->values[0], 1.0f);
+    EXPECT_EQ(fireEffect->values[4], 1.0f);
+    EXPECT_EQ(fireEffect->values[5], 1.0f);
+    EXPECT_EQ(fireEffect->values[6], 60.0f / 40.0f);
+    // After an element without an effect the next one reads nothing, and
+    // gets a capture of the target under the placed rectangle as input 1.
+    ASSERT_GE(softEffect->inputLog.size(), 3u);
+    EXPECT_EQ(softEffect->inputLog[0], std::make_pair(0u, static_cast<ID2D1Image*>(nullptr)));
+    EXPECT_EQ(softEffect->inputLog[1].first, 1u);
+    EXPECT_NE(softEffect->inputLog[1].second, nullptr);
+    EXPECT_EQ(softEffect->inputLog[2], std::make_pair(1u, static_cast<ID2D1Image*>(nullptr)));
+    EXPECT_EQ(gpu.GetSurfaceCount(), surfaces);
+    // A later element reads its predecessor's output and is scaled by the
+    // power of two over each side.
+    ASSERT_FALSE(rainEffect->inputLog.empty());
+    EXPECT_EQ(rainEffect->inputLog[0].second, m_placeholder->GetBitmap());
+    EXPECT_EQ(rainEffect->values[7], 8.0f / 3.0f);
+    EXPECT_EQ(rainEffect->values[8], 8.0f / 5.0f);
+    // Each element with an effect was drawn, and let go of its input after.
+    EXPECT_EQ(fireEffect->outputs, 1);
+    EXPECT_EQ(softEffect->outputs, 1);
+    EXPECT_EQ(rainEffect->outputs, 1);
+    for (PassThroughEffect* effect : {fireEffect, softEffect, rainEffect})
+    {
+        EXPECT_EQ(effect->Input(0), nullptr);
+        EXPECT_EQ(effect->Input(1), nullptr);
+    }
+    EXPECT_EQ(pixels.Green(50, 30), 200);
+    EXPECT_EQ(pixels.Green(18, 30), 0);
+    EXPECT_EQ(gpu.GetTransformDepth(), 0);
+    delete fire;
+    delete grey;
+    delete soft;
+    delete rain;
 }
 
 TEST_F(SurfaceDrawTest, NothingIsDrawnWithoutABitmap)

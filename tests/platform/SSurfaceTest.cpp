@@ -10,6 +10,7 @@
 #include "platform/SImage.h"
 #include "platform/SShader.h"
 #include "tests/platform/GpuTestPixels.h"
+#include "tests/platform/PassThroughEffect.h"
 #include "tests/platform/PlatformTestSetup.h"
 #include "tests/platform/SurfaceTestResources.h"
 
@@ -331,43 +332,64 @@ TEST_F(SurfaceTest, EffectInstancesCarryTheFlagsOfTheirClass)
     }
 }
 
-// Where Direct2D draws custom effects (not Wine 8), the instances get their
-// effects and properties; elsewhere they stay without one.
-TEST_F(SurfaceTest, EffectsMadeByDirect2DTakeTheirScaleAndInputs)
+// The scale and input surfaces go to the Direct2D effect, or, where Direct2D
+// cannot make custom effects (Wine), to a stand-in.
+TEST_F(SurfaceTest, EffectsTakeTheirScaleAndOwnTheirInputSurfaces)
 {
-    SShader* fire = SShader::Create(&gpu, SHADER_FIRE);
-    ASSERT_NE(fire, nullptr);
-    EXPECT_EQ(gpu.CanDrawEffects(), fire->GetEffect() != nullptr);
     SImage image;
     const uint8_t colour[4] = {1, 2, 3, 255};
     MakeImage(&image, 2, 2, 32, colour);
-    SShader* grain = SShader::Create(&gpu, SHADER_GRAIN);
     SSurface* texture = gpu.CreateSurface(&image);
-    if (!fire->GetEffect())
-    {
-        // Nothing to feed: the surface stays the caller's.
-        EXPECT_FALSE(grain->SetInputSurface(texture));
-        EXPECT_EQ(gpu.GetSurfaceCount(), 1);
-        delete grain;
-        delete fire;
-        GTEST_SKIP() << "Direct2D cannot make custom effects here";
-    }
-    fire->SetScale(2.0f, 3.0f, 1.5f);
-    float values[3] = {};
-    fire->GetEffect()->GetValue(4, D2D1_PROPERTY_TYPE_UNKNOWN, reinterpret_cast<BYTE*>(&values[0]), 4);
-    fire->GetEffect()->GetValue(5, D2D1_PROPERTY_TYPE_UNKNOWN, reinterpret_cast<BYTE*>(&values[1]), 4);
-    fire->GetEffect()->GetValue(6, D2D1_PROPERTY_TYPE_UNKNOWN, reinterpret_cast<BYTE*>(&values[2]), 4);
-    EXPECT_EQ(values[0], 2.0f);
-    EXPECT_EQ(values[1], 3.0f);
-    EXPECT_EQ(values[2], 1.5f);
+    ASSERT_NE(texture, nullptr);
+    const auto make = [&](REFCLSID classId) {
+        SShader* shader = SShader::Create(&gpu, classId);
+        EXPECT_EQ(shader->GetEffect() != nullptr, gpu.CanDrawEffects());
+        if (!shader->GetEffect())
+        {
+            PassThroughEffect* standIn = new PassThroughEffect(texture->GetBitmap());
+            shader->SetEffect(standIn);
+            standIn->Release();
+        }
+        return shader;
+    };
+    const auto value = [](SShader* shader, UINT32 index) {
+        float v = -1.0f;
+        shader->GetEffect()->GetValue(index, D2D1_PROPERTY_TYPE_UNKNOWN, reinterpret_cast<BYTE*>(&v), 4);
+        return v;
+    };
 
-    // An input surface belongs to the effect and goes with its device objects.
+    SShader* fire = make(SHADER_FIRE);
+    fire->SetScale(2.0f, 3.0f, 1.5f);
+    EXPECT_EQ(value(fire, 4), 2.0f);
+    EXPECT_EQ(value(fire, 5), 3.0f);
+    EXPECT_EQ(value(fire, 6), 1.5f);
+    SShader* rain = make(SHADER_RAIN);
+    rain->SetScale(2.0f, 3.0f, 1.5f);
+    EXPECT_EQ(value(rain, 7), 2.0f);
+    EXPECT_EQ(value(rain, 8), 3.0f);
+
+    // Only a class with a second input that no one else fills takes one.
+    SShader* soft = make(SHADER_SOFTLIGHT);
+    SShader* grey = make(SHADER_GRAYSCALE);
+    EXPECT_FALSE(soft->SetInputSurface(texture));
+    EXPECT_FALSE(grey->SetInputSurface(texture));
+    SShader* grain = make(SHADER_GRAIN);
+    EXPECT_FALSE(grain->SetInputSurface(nullptr));
     ASSERT_TRUE(grain->SetInputSurface(texture));
     EXPECT_EQ(grain->GetInputs().GetCount(), 1);
+    ID2D1Image* input = nullptr;
+    grain->GetEffect()->GetInput(1, &input);
+    EXPECT_EQ(input, texture->GetBitmap());
+    if (input)
+        input->Release();
+
+    // An input surface goes with the effect's device objects, as at a device
+    // loss, and is not given back.
     grain->ReleaseEffect();
+    EXPECT_EQ(grain->GetEffect(), nullptr);
     EXPECT_TRUE(grain->GetInputs().IsEmpty());
     EXPECT_EQ(gpu.GetSurfaceCount(), 0);
-    delete grain;
-    delete fire;
+    for (SShader* shader : {fire, rain, soft, grey, grain})
+        delete shader;
 }
 }  // namespace
