@@ -14,6 +14,15 @@ HRESULT CreateShader(IUnknown** effect, IShader* shader)
     return S_OK;
 }
 
+// The property count of a class, whose bindings follow its properties one
+// for one.
+template <int PROPERTIES, int BINDINGS>
+constexpr int Count(const SHADER_PROPERTY (&)[PROPERTIES], const D2D1_PROPERTY_BINDING (&)[BINDINGS])
+{
+    static_assert(PROPERTIES == BINDINGS, "one binding per property");
+    return PROPERTIES;
+}
+
 // A binding of the property name to the callbacks of its slot.
 #define SHADER_BINDING(name, offset, size) \
     {name, &ShaderConstant<offset, size>::Set, &ShaderConstant<offset, size>::Get}
@@ -156,8 +165,9 @@ const D2D1_PROPERTY_BINDING SOFTLIGHT_BINDINGS[] = {
 };
 }  // namespace
 
-const SHADER_CLASS IShaderBCS::CLASS = {SHADER_INDEX_BCS, 1, 16, 4, BCS_PROPERTIES, BCS_BINDINGS,
-                                       &IShaderBCS::Create};
+const SHADER_CLASS IShaderBCS::CLASS = {
+    SHADER_INDEX_BCS, 1, 16, Count(BCS_PROPERTIES, BCS_BINDINGS),
+    BCS_PROPERTIES, BCS_BINDINGS, &IShaderBCS::Create};
 
 HRESULT IShaderBCS::Create(IUnknown** effect)
 {
@@ -169,8 +179,9 @@ bool IShaderBCS::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderBlend::CLASS = {SHADER_INDEX_BLEND, 1, 4, 1, BLEND_PROPERTIES, BLEND_BINDINGS,
-                                       &IShaderBlend::Create};
+const SHADER_CLASS IShaderBlend::CLASS = {
+    SHADER_INDEX_BLEND, 1, 4, Count(BLEND_PROPERTIES, BLEND_BINDINGS),
+    BLEND_PROPERTIES, BLEND_BINDINGS, &IShaderBlend::Create};
 
 HRESULT IShaderBlend::Create(IUnknown** effect)
 {
@@ -182,8 +193,9 @@ bool IShaderBlend::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderColorization::CLASS = {SHADER_INDEX_COLORIZATION, 1, 48, 6, COLORIZATION_PROPERTIES, COLORIZATION_BINDINGS,
-                                       &IShaderColorization::Create};
+const SHADER_CLASS IShaderColorization::CLASS = {
+    SHADER_INDEX_COLORIZATION, 1, 48, Count(COLORIZATION_PROPERTIES, COLORIZATION_BINDINGS),
+    COLORIZATION_PROPERTIES, COLORIZATION_BINDINGS, &IShaderColorization::Create};
 
 HRESULT IShaderColorization::Create(IUnknown** effect)
 {
@@ -195,8 +207,9 @@ bool IShaderColorization::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderCurve::CLASS = {SHADER_INDEX_CURVE, 2, 4, 1, CURVE_PROPERTIES, CURVE_BINDINGS,
-                                       &IShaderCurve::Create};
+const SHADER_CLASS IShaderCurve::CLASS = {
+    SHADER_INDEX_CURVE, 2, 4, Count(CURVE_PROPERTIES, CURVE_BINDINGS),
+    CURVE_PROPERTIES, CURVE_BINDINGS, &IShaderCurve::Create};
 
 HRESULT IShaderCurve::Create(IUnknown** effect)
 {
@@ -208,8 +221,9 @@ bool IShaderCurve::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderFire::CLASS = {SHADER_INDEX_FIRE, 1, 28, 7, FIRE_PROPERTIES, FIRE_BINDINGS,
-                                       &IShaderFire::Create};
+const SHADER_CLASS IShaderFire::CLASS = {
+    SHADER_INDEX_FIRE, 1, 28, Count(FIRE_PROPERTIES, FIRE_BINDINGS),
+    FIRE_PROPERTIES, FIRE_BINDINGS, &IShaderFire::Create};
 
 HRESULT IShaderFire::Create(IUnknown** effect)
 {
@@ -221,8 +235,9 @@ bool IShaderFire::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderFlame::CLASS = {SHADER_INDEX_FLAME, 2, 24, 6, FLAME_PROPERTIES, FLAME_BINDINGS,
-                                       &IShaderFlame::Create};
+const SHADER_CLASS IShaderFlame::CLASS = {
+    SHADER_INDEX_FLAME, 2, 24, Count(FLAME_PROPERTIES, FLAME_BINDINGS),
+    FLAME_PROPERTIES, FLAME_BINDINGS, &IShaderFlame::Create};
 
 HRESULT IShaderFlame::Create(IUnknown** effect)
 {
@@ -234,8 +249,9 @@ bool IShaderFlame::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderGrain::CLASS = {SHADER_INDEX_GRAIN, 2, 12, 3, GRAIN_PROPERTIES, GRAIN_BINDINGS,
-                                       &IShaderGrain::Create};
+const SHADER_CLASS IShaderGrain::CLASS = {
+    SHADER_INDEX_GRAIN, 2, 12, Count(GRAIN_PROPERTIES, GRAIN_BINDINGS),
+    GRAIN_PROPERTIES, GRAIN_BINDINGS, &IShaderGrain::Create};
 
 HRESULT IShaderGrain::Create(IUnknown** effect)
 {
@@ -247,8 +263,9 @@ bool IShaderGrain::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderGrayscale::CLASS = {SHADER_INDEX_GRAYSCALE, 1, 4, 1, GRAYSCALE_PROPERTIES, GRAYSCALE_BINDINGS,
-                                       &IShaderGrayscale::Create};
+const SHADER_CLASS IShaderGrayscale::CLASS = {
+    SHADER_INDEX_GRAYSCALE, 1, 4, Count(GRAYSCALE_PROPERTIES, GRAYSCALE_BINDINGS),
+    GRAYSCALE_PROPERTIES, GRAYSCALE_BINDINGS, &IShaderGrayscale::Create};
 
 HRESULT IShaderGrayscale::Create(IUnknown** effect)
 {
@@ -260,8 +277,9 @@ bool IShaderGrayscale::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderLUT::CLASS = {SHADER_INDEX_LUT, 2, 8, 2, LUT_PROPERTIES, LUT_BINDINGS,
-                                       &IShaderLUT::Create};
+const SHADER_CLASS IShaderLUT::CLASS = {
+    SHADER_INDEX_LUT, 2, 8, Count(LUT_PROPERTIES, LUT_BINDINGS),
+    LUT_PROPERTIES, LUT_BINDINGS, &IShaderLUT::Create};
 
 HRESULT IShaderLUT::Create(IUnknown** effect)
 {
@@ -273,8 +291,9 @@ bool IShaderLUT::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderRain::CLASS = {SHADER_INDEX_RAIN, 2, 48, 9, RAIN_PROPERTIES, RAIN_BINDINGS,
-                                       &IShaderRain::Create};
+const SHADER_CLASS IShaderRain::CLASS = {
+    SHADER_INDEX_RAIN, 2, 48, Count(RAIN_PROPERTIES, RAIN_BINDINGS),
+    RAIN_PROPERTIES, RAIN_BINDINGS, &IShaderRain::Create};
 
 HRESULT IShaderRain::Create(IUnknown** effect)
 {
@@ -286,8 +305,9 @@ bool IShaderRain::UpdateConstants()
     return UploadConstants(CLASS.blockBytes);
 }
 
-const SHADER_CLASS IShaderSoftLight::CLASS = {SHADER_INDEX_SOFTLIGHT, 2, 4, 1, SOFTLIGHT_PROPERTIES, SOFTLIGHT_BINDINGS,
-                                       &IShaderSoftLight::Create};
+const SHADER_CLASS IShaderSoftLight::CLASS = {
+    SHADER_INDEX_SOFTLIGHT, 2, 4, Count(SOFTLIGHT_PROPERTIES, SOFTLIGHT_BINDINGS),
+    SOFTLIGHT_PROPERTIES, SOFTLIGHT_BINDINGS, &IShaderSoftLight::Create};
 
 HRESULT IShaderSoftLight::Create(IUnknown** effect)
 {

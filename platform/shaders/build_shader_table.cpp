@@ -6,8 +6,9 @@
 //
 // The shaders are given in effect-index order. Each table entry is the
 // compressed size as an unsigned little-endian 32-bit value followed by the
-// zlib stream. Exit status 0 on success; on any failure the output is removed
-// so the build does not go on with a stale table.
+// zlib stream. Exit status 0 on success; on any failure (a shader that does
+// not compile, or that deflates further than the program can inflate) the
+// output is removed so the build does not go on with a stale table.
 
 #include <windows.h>
 
@@ -20,6 +21,9 @@
 
 namespace
 {
+// SStream::InflateTo tries output buffers of up to this many times the input.
+constexpr int MAX_INFLATE_FACTOR = 16;
+
 bool ReadWholeFile(const char* path, std::string* content)
 {
     FILE* file = std::fopen(path, "rb");
@@ -112,20 +116,33 @@ int main(int argc, char** argv)
             std::remove(outputPath);
             return 1;
         }
-        std::vector<unsigned char> entry;
         const unsigned int size = static_cast<unsigned int>(deflated.size());
+        if (bytecode.size() > static_cast<size_t>(size) * MAX_INFLATE_FACTOR)
+        {
+            std::fprintf(stderr, "build_shader_table: %s: %u bytes of bytecode deflate to %u, more than %d to 1\n",
+                         path, static_cast<unsigned int>(bytecode.size()), size, MAX_INFLATE_FACTOR);
+            std::remove(outputPath);
+            return 1;
+        }
+        std::vector<unsigned char> entry;
         for (int shift = 0; shift < 32; shift += 8)
             entry.push_back(static_cast<unsigned char>(size >> shift));
         entry.insert(entry.end(), deflated.begin(), deflated.end());
 
-        char header[160];
-        std::snprintf(header, sizeof(header), "// %s: %u bytes of bytecode, %u deflated\nconst unsigned char BLOB_%02X[] = {",
-                      path, static_cast<unsigned int>(bytecode.size()), size, index);
-        text.append(header);
+        char sizes[96];
+        std::snprintf(sizes, sizeof(sizes), ": %u bytes of bytecode, %u deflated\nconst unsigned char BLOB_%02X[] = {",
+                      static_cast<unsigned int>(bytecode.size()), size, index);
+        text.append("// ").append(path).append(sizes);
         AppendByteList(&text, entry);
         text.append("\n};\n\n");
     }
-    text.append("}  // namespace\n\nconst unsigned char* const ShaderBlobTable[SHADER_BLOB_COUNT] = {\n");
+    // A shader count other than the header's fails the build, where missing
+    // entries would otherwise be null.
+    char check[96];
+    std::snprintf(check, sizeof(check), "static_assert(SHADER_BLOB_COUNT == %d, \"one shader per table entry\");\n\n",
+                  shaderCount);
+    text.append("}  // namespace\n\n").append(check);
+    text.append("const unsigned char* const ShaderBlobTable[SHADER_BLOB_COUNT] = {\n");
     for (int index = 0; index < shaderCount; index++)
     {
         char line[32];

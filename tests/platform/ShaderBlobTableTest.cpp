@@ -29,6 +29,19 @@ uint32_t ReadUint32(const unsigned char* bytes)
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
+// Adler-32 of the bytes, as a zlib stream's trailer holds it.
+uint32_t Adler32(const unsigned char* bytes, size_t size)
+{
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (size_t i = 0; i < size; i++)
+    {
+        a = (a + bytes[i]) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
 // ID3D11ShaderReflection as d3dcompiler_47 knows it (the import libraries
 // carry no definition).
 const GUID SHADER_REFLECTION_47 = {0x8d536ca1, 0x0cca, 0x4956, {0xa8, 0x37, 0x78, 0x69, 0x63, 0x75, 0x55, 0x84}};
@@ -65,6 +78,12 @@ TEST_P(ShaderBlob, InflatesToADxbcContainerOfItsStatedSize)
     EXPECT_EQ(std::memcmp(dxbc, "DXBC", 4), 0);
     EXPECT_EQ(ReadUint32(dxbc + 20), 1u);
     EXPECT_EQ(ReadUint32(dxbc + 24), size) << "container size field";
+    // The size prefix ends the stream exactly at its trailer, the checksum
+    // of the container.
+    const unsigned char* trailer = entry + 4 + compressedSize - 4;
+    EXPECT_EQ(static_cast<uint32_t>(trailer[0]) << 24 | static_cast<uint32_t>(trailer[1]) << 16 |
+                  static_cast<uint32_t>(trailer[2]) << 8 | trailer[3],
+              Adler32(dxbc, size));
 
     // Every chunk lies inside the container; the signatures and the code are
     // there.
