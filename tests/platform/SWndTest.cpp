@@ -383,6 +383,20 @@ TEST_F(AppWndTest, CaptureTakenElsewhereIsReportedLostExactlyOnce)
     DestroyWindow(other);
 }
 
+TEST_F(AppWndTest, ControlEndingItsDragEarlyGetsLostOnce)
+{
+    // A control that ends a drag itself releases the capture it finds on the
+    // application window; the toolkit hears of it as a loss.
+    Capture(MOUSE_LEFT);
+    ASSERT_EQ(GetCapture(), app.GetHandle());
+    ReleaseCapture();
+    Mouse(WM_LBUTTONUP, 120, 110);
+    ASSERT_EQ(g_probeMessages.size(), 1u);
+    EXPECT_EQ(g_probeMessages[0].message, static_cast<UINT>(GUI_MSG_CAPTURE_LOST));
+    EXPECT_EQ(g_probeMessages[0].button, static_cast<WPARAM>(MOUSE_LEFT));
+    EXPECT_EQ(app.m_captureWnd, nullptr);
+}
+
 SGui* g_activated = nullptr;
 int g_activations = 0;
 
