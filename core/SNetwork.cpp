@@ -90,13 +90,13 @@ bool SNetwork::Download(SStream* destination, const char* url)
     if (!QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, &totalSize))
         totalSize = 0;
 
-    unsigned char* piece = new unsigned char[PIECE_SIZE];
+    unsigned char* block = new unsigned char[READ_SIZE];
     DWORD received = 0;
     int failures = 0;
     int recoveries = 0;
     while (code == NETWORK_DONE_OK) {
         DWORD length = 0;
-        if (!InternetReadFile(request, piece, PIECE_SIZE, &length)) {
+        if (!InternetReadFile(request, block, READ_SIZE, &length)) {
             if (++failures >= MAX_FAILED_READS)
                 code = NETWORK_DONE_READ;
             continue;
@@ -114,20 +114,26 @@ bool SNetwork::Download(SStream* destination, const char* url)
                 code = NETWORK_DONE_READ;
             break;
         }
-        int action = OnProgress(int(totalSize), int(received), int(length), piece, destination);
-        if (action == NETWORK_PROGRESS_ABORT) {
-            code = NETWORK_DONE_READ;
-            break;
+        for (DWORD offset = 0; offset < length;) {
+            DWORD pieceLength = length - offset < DWORD(PIECE_SIZE) ? length - offset : DWORD(PIECE_SIZE);
+            const unsigned char* piece = block + offset;
+            int action = OnProgress(int(totalSize), int(received), int(pieceLength), piece, destination);
+            if (action == NETWORK_PROGRESS_ABORT) {
+                code = NETWORK_DONE_READ;
+                break;
+            }
+            // A destination that takes less (a full disk) must not end as a
+            // complete download.
+            if (action != NETWORK_PROGRESS_SKIP &&
+                destination->WriteRaw(piece, int(pieceLength)) != int(pieceLength)) {
+                code = NETWORK_DONE_READ;
+                break;
+            }
+            received += pieceLength;
+            offset += pieceLength;
         }
-        // A destination that takes less (a full disk) must not end as a
-        // complete download.
-        if (action != NETWORK_PROGRESS_SKIP && destination->WriteRaw(piece, int(length)) != int(length)) {
-            code = NETWORK_DONE_READ;
-            break;
-        }
-        received += length;
     }
-    delete[] piece;
+    delete[] block;
     InternetCloseHandle(request);
     InternetCloseHandle(session);
     return Finish(code) == NETWORK_DONE_OK;

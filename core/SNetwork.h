@@ -56,6 +56,12 @@ public:
     bool Download(SStream* destination, const char* url);
 
     static constexpr int PIECE_SIZE = 1024;
+    // WinINet is asked for up to this much at a time, which then goes to
+    // OnProgress and the destination piece by piece. Every read call has a
+    // fixed cost; under Wine each also writes what it returns to the
+    // request's temporary file (the download asks WinINet for one), so 1 KB
+    // calls took a quarter of a download's time.
+    static constexpr int READ_SIZE = 65536;
     // Consecutive failed reads that end a download, and recoveries from
     // failed reads that end it.
     static constexpr int MAX_FAILED_READS = 10;

@@ -33,6 +33,8 @@ public:
     int OnProgress(int totalSize, int received, int length, const void* piece, SStream* destination) override
     {
         pieces.push_back({totalSize, received, length});
+        if (int(pieces.size()) == abortOnPiece)
+            return NETWORK_PROGRESS_ABORT;
         return answer;
     }
     void OnDone(int code) override { doneCodes.push_back(code); }
@@ -40,6 +42,8 @@ public:
     std::string Agent() const { return m_agent.GetText(); }
 
     int answer = NETWORK_PROGRESS_WRITE;
+    // 1 for the first piece; 0 never aborts.
+    int abortOnPiece = 0;
     std::vector<Progress> pieces;
     std::vector<int> doneCodes;
 };
@@ -216,6 +220,16 @@ TEST_F(SNetworkTest, ProgressAnswers)
     ASSERT_FALSE(skipping.pieces.empty());
     const Progress& last = skipping.pieces.back();
     EXPECT_EQ(5000, last.received + last.length);
+
+    // Pieces come from reads of many kilobytes: an abort in the middle of
+    // one stops the download there.
+    RecordingNetwork abortingLater;
+    abortingLater.abortOnPiece = 3;
+    SMem partial;
+    EXPECT_FALSE(abortingLater.Download(&partial, Url("files").c_str()));
+    EXPECT_EQ((std::vector<int>{NETWORK_DONE_READ}), abortingLater.doneCodes);
+    ASSERT_EQ(3u, abortingLater.pieces.size());
+    EXPECT_EQ(abortingLater.pieces[2].received, partial.GetSize());
 
     RecordingNetwork unknownAnswer;
     unknownAnswer.answer = 7;
