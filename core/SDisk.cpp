@@ -441,19 +441,17 @@ bool SDisk::Execute(const char* file, const char* parameters, bool wait)
 {
     if (!file || !*file)
         return false;
-    // Failures are the caller's to report: the shell shows no error box of its
-    // own (a missing program would otherwise stop the caller in a modal box).
+    if (!wait)
+        return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", file, parameters, "", SW_SHOWNORMAL)) > 32;
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_FLAG_NO_UI | (wait ? SEE_MASK_NOCLOSEPROCESS : 0);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
     info.lpVerb = "open";
     info.lpFile = file;
     info.lpParameters = parameters;
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExA(&info))
         return false;
-    if (!wait)
-        return reinterpret_cast<INT_PTR>(info.hInstApp) > 32;
     // A document opened in a program that was already running gives no
     // process to wait for.
     if (info.hProcess) {

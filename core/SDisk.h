@@ -81,7 +81,9 @@ public:
     // cannot be read.
     SString GetFileMd5(const char* path);
     // Opens a program, document or URL through the shell. With wait, returns
-    // once the started process has ended.
+    // once the started process has ended. False when the shell cannot open
+    // it; waiting, the shell also tells the user so in a message box of its
+    // own.
     bool Execute(const char* file, const char* parameters, bool wait);
     // Extracts every entry of a zip file below the destination folder.
     bool ExtractZip(const char* zipPath, const char* folder);
