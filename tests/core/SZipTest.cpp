@@ -678,6 +678,23 @@ TEST(SZipUnzipAll, ArchiveMadeByInfoZipMatchesItsSourceTree)
     entries.DeleteAll();
 }
 
+// Local headers of a streamed archive hold zeros where the CRC and sizes go:
+// the central directory's values are the ones that count.
+TEST(SZipUnzipAll, StreamedArchiveReadsByItsCentralDirectory)
+{
+    SMem archive;
+    ASSERT_TRUE(archive.LoadFile(ZipFixture("python-streamed.zip").c_str()));
+    SArray<SMem*> entries;
+    ASSERT_TRUE(archive.UnzipAll(&entries));
+    ASSERT_EQ(2, entries.GetCount());
+    EXPECT_EQ("a.txt", Text(entries[0]->m_name));
+    EXPECT_EQ(30000, entries[0]->GetSize());
+    EXPECT_EQ(0, Content(entries[0]).find("Kandrel test line"));
+    EXPECT_EQ("img/b.bin", Text(entries[1]->m_name));
+    EXPECT_EQ(2000, entries[1]->GetSize());
+    entries.DeleteAll();
+}
+
 TEST(SZipUnzipAll, ReadsAFileStreamAndAppendsAfterEarlierElements)
 {
     SFile archive;

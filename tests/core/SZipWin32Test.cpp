@@ -85,6 +85,16 @@ TEST(SDiskExtractZip, FoldersComeFromFolderEntriesAndFromPaths)
     EXPECT_EQ(40000u, fs::file_size(space.InDest("img\\b.png")));
 }
 
+TEST(SDiskExtractZip, StreamedArchiveExtracts)
+{
+    Workspace space;
+    SDisk disk;
+    ASSERT_TRUE(disk.ExtractZip(ZipFixture("python-streamed.zip").c_str(), space.Dest().c_str()));
+    EXPECT_EQ((std::vector<std::string>{"dest", "dest/a.txt", "dest/img", "dest/img/b.bin"}), space.List());
+    EXPECT_EQ(30000u, fs::file_size(space.InDest("a.txt")));
+    EXPECT_EQ(2000u, fs::file_size(space.InDest("img\\b.bin")));
+}
+
 TEST(SDiskExtractZip, ExistingFileIsReplacedCompletely)
 {
     Workspace space;
