@@ -78,6 +78,10 @@ archive_bytes=$(stat -c %s "$work/native/product.zip")
 
 windows_work="Z:$(echo "$work/windows" | tr / '\\')"
 wine "$build/bench/install_bench.exe" "$url" "$windows_work" "$runs" | tr -d '\r' > "$work/windows.txt"
+# Wine's WinINet keeps the temporary file that a download asks for in its
+# cache folder: drop the bench's copies of the archive, or every run leaves
+# its size behind in the prefix.
+rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Local/Microsoft/Windows/INetCache/Content.IE5/*/bench-product*
 rm -rf "$work/native"
 
 stage() { awk -v s="$1" -v f="$2" '$1 == s {print $f}' "$work/windows.txt"; }
