@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 SMem::SMem() : m_buffer(nullptr), m_size(0), m_capacity(0), m_position(0)
 {
@@ -177,9 +178,27 @@ SString SMem::GetSha1()
     return SSha1Mem(this);
 }
 
+bool SMem::InBuffer(const void* data) const
+{
+    uintptr_t address = reinterpret_cast<uintptr_t>(data);
+    uintptr_t bufferStart = reinterpret_cast<uintptr_t>(m_buffer);
+    return m_buffer && address >= bufferStart && address < bufferStart + uintptr_t(m_capacity);
+}
+
 int SMem::WriteReversed(const void* data, int n)
 {
-    if (!data || n <= 0 || !MakeRoomAtPosition(n))
+    if (!data || n <= 0)
+        return 0;
+    // Bytes taken from this stream's own buffer are copied out first: a
+    // growth may move them, and the reversed copy would overwrite some of
+    // them before reading them.
+    std::vector<unsigned char> own;
+    if (InBuffer(data)) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        own.assign(bytes, bytes + n);
+        data = own.data();
+    }
+    if (!MakeRoomAtPosition(n))
         return 0;
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     unsigned char* out = m_buffer + m_position;
@@ -195,10 +214,8 @@ int SMem::WriteRaw(const void* data, int n)
         return 0;
     // Bytes taken from this stream's own buffer are found again after a
     // growth has moved it.
-    uintptr_t address = reinterpret_cast<uintptr_t>(data);
-    uintptr_t bufferStart = reinterpret_cast<uintptr_t>(m_buffer);
-    bool fromOwnBuffer = m_buffer && address >= bufferStart && address < bufferStart + uintptr_t(m_capacity);
-    size_t ownOffset = fromOwnBuffer ? size_t(address - bufferStart) : 0;
+    bool fromOwnBuffer = InBuffer(data);
+    size_t ownOffset = fromOwnBuffer ? size_t(static_cast<const unsigned char*>(data) - m_buffer) : 0;
     if (!MakeRoomAtPosition(n))
         return 0;
     if (fromOwnBuffer)

@@ -72,6 +72,8 @@ public:
 private:
     // Grows the size so that n bytes fit at the position; false when refused.
     bool MakeRoomAtPosition(int n);
+    // Whether the bytes lie in this stream's own block.
+    bool InBuffer(const void* data) const;
     static int CapacityFor(int n);
 
     unsigned char* m_buffer;

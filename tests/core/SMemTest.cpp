@@ -141,6 +141,25 @@ TEST(SMemGrowth, WritingFromItsOwnBufferSurvivesTheGrowth)
     EXPECT_EQ(std::string(512, 'q'), Content(mem));
 }
 
+TEST(SMemGrowth, WritingItsOwnBytesReversedReadsThemBeforeOverwriting)
+{
+    SMem mem;
+    mem.WriteString("abcdef");
+    mem.Seek(0);
+    // Source and destination are the same six bytes.
+    EXPECT_EQ(6, mem.WriteReversed(mem.GetBuffer(), 6));
+    EXPECT_EQ("fedcba", Content(mem));
+
+    std::string content(256, 'q');
+    content[0] = 'a';
+    mem.Seek(0);
+    mem.WriteRaw(content.data(), 256);
+    ASSERT_EQ(256, mem.GetCapacity());
+    // The source bytes live in the block that this write replaces.
+    EXPECT_EQ(3, mem.WriteReversed(mem.GetBuffer(), 3));
+    EXPECT_EQ(content + "qqa", Content(mem));
+}
+
 // --- Removing bytes ----------------------------------------------------------------------
 
 TEST(SMemRemoveBytes, RemovesAtThePosition)
