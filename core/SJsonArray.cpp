@@ -28,53 +28,12 @@ void SJsonArray::DeleteElements()
 
 bool SJsonArray::Write(SStream* stream, int indent, int flags) const
 {
-    if (!stream)
-        return false;
-    const int count = items.GetCount();
-    if (indent < 0)
-    {
-        if (!SJsonWriteBytes(stream, "[", 1))
-            return false;
-        for (int i = 0; i < count; i++)
-        {
-            if ((i > 0 && !SJsonWriteBytes(stream, ",", 1)) || !items[i]->Write(stream, indent, flags))
-                return false;
-        }
-        return SJsonWriteBytes(stream, "]", 1);
-    }
-
-    // Unlike an empty object ("{}"), an empty array keeps its line break and
-    // indentation: "[", CR LF, indent TABs, "]".
-    const int childIndent = indent == 0 ? 0 : indent + 1;
-    if (!SJsonWriteBytes(stream, "[\r\n", 3) || !SJsonWriteTabs(stream, indent))
-        return false;
-    for (int i = 0; i < count; i++)
-    {
-        if (!items[i]->Write(stream, childIndent, flags))
-            return false;
-        if (i < count - 1)
-        {
-            if (!SJsonWriteBytes(stream, ",\r\n", 3) || !SJsonWriteTabs(stream, indent))
-                return false;
-        }
-        else if (!SJsonWriteBytes(stream, "\r\n", 2) || !SJsonWriteTabs(stream, indent - 1))
-        {
-            return false;
-        }
-    }
-    return SJsonWriteBytes(stream, "]", 1);
+    return SJsonWriteText(stream, this, indent, flags);
 }
 
 void SJsonArray::AppendText(SString& out, int flags) const
 {
-    SJsonAppend(out, "[", 1);
-    for (int i = 0; i < items.GetCount(); i++)
-    {
-        if (i > 0)
-            SJsonAppend(out, ",", 1);
-        items[i]->AppendText(out, flags);
-    }
-    SJsonAppend(out, "]", 1);
+    SJsonAppendCompact(out, this, flags);
 }
 
 bool SJsonArray::Parse(const char* text)
@@ -117,13 +76,6 @@ SJsonObj* SJsonArray::AddObject()
     SJsonObj* object = NewObject();
     items.Add(object);
     return object;
-}
-
-SJsonValue* SJsonArray::AddInt(int64_t value)
-{
-    SJsonValue* element = new SJsonValue(value);
-    items.Add(element);
-    return element;
 }
 
 SJsonObj* SJsonArray::FindById(const char* id) const

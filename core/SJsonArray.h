@@ -12,7 +12,7 @@ struct SJsonReader;
 struct SJsonBinaryReader;
 
 // A JSON array. Callers append elements to items directly (the array takes
-// ownership), or through AddObject and AddInt.
+// ownership), or a new object through AddObject.
 class SJsonArray : public SJsonContainer
 {
 public:
@@ -34,8 +34,6 @@ public:
 
     // Appends a new empty object carrying this array's observer.
     SJsonObj* AddObject();
-    // Appends an integer value.
-    SJsonValue* AddInt(int64_t value);
     // The first object element whose "id" reads as the text (a missing "id",
     // or one that is not a string, reads as ""); null when none matches.
     SJsonObj* FindById(const char* id) const;

@@ -39,20 +39,25 @@ enum : unsigned
 constexpr int VARINT_MAX_BYTES = 10;
 constexpr uint64_t INT32_LIMIT = 0x7FFFFFFF;
 
-// Numbers go to the stream in one write each, so a refused write is seen.
+// One byte through SStream::Write; false when the stream did not take it.
+bool WriteByte(SStream* stream, unsigned char byte)
+{
+    return stream->Write(&byte, 1) == 1;
+}
+
+// As SStream::WriteVarUInt, byte by byte, but a refused byte is seen.
 bool WriteVarUInt(SStream* stream, uint64_t value)
 {
-    unsigned char bytes[VARINT_MAX_BYTES];
-    int n = 0;
     do
     {
         unsigned char byte = static_cast<unsigned char>(value & 0x7F);
         value >>= 7;
         if (value)
             byte |= 0x80;
-        bytes[n++] = byte;
+        if (!WriteByte(stream, byte))
+            return false;
     } while (value);
-    return stream->Write(bytes, n) == n;
+    return true;
 }
 
 // Sign and magnitude: 7-bit groups while the magnitude is 64 or more, then
@@ -60,15 +65,13 @@ bool WriteVarUInt(SStream* stream, uint64_t value)
 bool WriteVarInt(SStream* stream, int64_t value)
 {
     uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    unsigned char bytes[VARINT_MAX_BYTES];
-    int n = 0;
     while (magnitude >= 64)
     {
-        bytes[n++] = static_cast<unsigned char>((magnitude & 0x7F) | 0x80);
+        if (!WriteByte(stream, static_cast<unsigned char>((magnitude & 0x7F) | 0x80)))
+            return false;
         magnitude >>= 7;
     }
-    bytes[n++] = static_cast<unsigned char>(magnitude | (value < 0 ? 0x40 : 0));
-    return stream->Write(bytes, n) == n;
+    return WriteByte(stream, static_cast<unsigned char>(magnitude | (value < 0 ? 0x40 : 0)));
 }
 
 bool WriteName(SStream* stream, const SJsonItem* item, const SString& name)

@@ -2,6 +2,7 @@
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
+#include "core/SStream.h"
 
 void SJsonContainer::Adopt(SJsonContainer* container) const
 {
@@ -23,4 +24,11 @@ SJsonArray* SJsonContainer::NewArray() const
     SJsonArray* array = new SJsonArray;
     Adopt(array);
     return array;
+}
+
+bool SJsonContainer::ParseStream(SStream* stream)
+{
+    if (!stream)
+        return false;
+    return Parse(stream->ReadString(-1));
 }

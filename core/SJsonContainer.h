@@ -15,6 +15,9 @@ public:
     SJsonObserver observer;
     void* observerData;
 
+    // One body for both containers: Parse of the stream's remaining text.
+    bool ParseStream(SStream* stream) override;
+
 protected:
     explicit SJsonContainer(uint8_t nodeKind) : SJsonItem(nodeKind), observer(nullptr), observerData(nullptr) {}
 

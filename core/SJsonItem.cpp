@@ -34,13 +34,6 @@ SString SJsonItem::GetMd5() const
     return SMd5String(GetCompactText(0));
 }
 
-bool SJsonItem::ParseStream(SStream* stream)
-{
-    if (!stream)
-        return false;
-    return Parse(stream->ReadString(-1));
-}
-
 bool SJsonItem::IsNull() const
 {
     return false;

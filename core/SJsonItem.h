@@ -85,7 +85,7 @@ public:
     virtual SString GetMd5() const;
     // Parses the rest of the stream from its position; false for a null
     // stream (the content then stays) and for a value.
-    virtual bool ParseStream(SStream* stream);
+    virtual bool ParseStream(SStream* stream) = 0;
     // Replaces a container's content with the tree read from the text. A text
     // must start with the container's bracket; false for a value.
     virtual bool Parse(const char* text) = 0;

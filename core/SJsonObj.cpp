@@ -26,99 +26,14 @@ void SJsonObj::DeleteMembers()
 
 // --- Text form --------------------------------------------------------------
 
-namespace
-{
-
-// The position after the last member the writers emit: with
-// JSON_WRITE_SKIP_EMPTY, members that test empty are left out.
-int LastWrittenMember(const SArray<SJsonItem*>& items, int flags)
-{
-    int last = items.GetCount() - 1;
-    if (flags & JSON_WRITE_SKIP_EMPTY)
-    {
-        const bool deep = (flags & JSON_WRITE_DEEP_EMPTY) != 0;
-        while (last >= 0 && items[last]->IsEmpty(deep))
-            last--;
-    }
-    return last;
-}
-
-bool IsLeftOut(const SJsonItem* item, int flags)
-{
-    return (flags & JSON_WRITE_SKIP_EMPTY) && item->IsEmpty((flags & JSON_WRITE_DEEP_EMPTY) != 0);
-}
-
-}  // namespace
-
 bool SJsonObj::Write(SStream* stream, int indent, int flags) const
 {
-    if (!stream)
-        return false;
-    const int last = LastWrittenMember(items, flags);
-    if (last < 0)
-        return SJsonWriteBytes(stream, "{}", 2);
-
-    if (indent < 0)
-    {
-        if (!SJsonWriteBytes(stream, "{", 1))
-            return false;
-        bool first = true;
-        for (int i = 0; i <= last; i++)
-        {
-            if (IsLeftOut(items[i], flags))
-                continue;
-            if (!first && !SJsonWriteBytes(stream, ",", 1))
-                return false;
-            first = false;
-            if (!SJsonWriteQuoted(stream, names[i]->GetText(), names[i]->GetLength()) || !SJsonWriteBytes(stream, ":", 1) ||
-                !items[i]->Write(stream, indent, flags))
-                return false;
-        }
-        return SJsonWriteBytes(stream, "}", 1);
-    }
-
-    const int childIndent = indent == 0 ? 0 : indent + 1;
-    if (!SJsonWriteBytes(stream, "{\r\n", 3) || !SJsonWriteTabs(stream, indent))
-        return false;
-    for (int i = 0; i <= last; i++)
-    {
-        if (IsLeftOut(items[i], flags))
-            continue;
-        if (!SJsonWriteQuoted(stream, names[i]->GetText(), names[i]->GetLength()) || !SJsonWriteBytes(stream, ": ", 2) ||
-            !items[i]->Write(stream, childIndent, flags))
-            return false;
-        if (i < last)
-        {
-            if (!SJsonWriteBytes(stream, ",\r\n", 3) || !SJsonWriteTabs(stream, indent))
-                return false;
-        }
-        else if (!SJsonWriteBytes(stream, "\r\n", 2) || !SJsonWriteTabs(stream, indent - 1))
-        {
-            return false;
-        }
-    }
-    return SJsonWriteBytes(stream, "}", 1);
+    return SJsonWriteText(stream, this, indent, flags);
 }
 
 void SJsonObj::AppendText(SString& out, int flags) const
 {
-    const int last = LastWrittenMember(items, flags);
-    if (last < 0)
-    {
-        SJsonAppend(out, "{}", 2);
-        return;
-    }
-    SJsonAppend(out, "{", 1);
-    bool first = true;
-    for (int i = 0; i <= last; i++)
-    {
-        if (IsLeftOut(items[i], flags))
-            continue;
-        SJsonAppendName(out, first, names[i]->GetText(), names[i]->GetLength());
-        first = false;
-        items[i]->AppendText(out, flags);
-    }
-    SJsonAppend(out, "}", 1);
+    SJsonAppendCompact(out, this, flags);
 }
 
 bool SJsonObj::Parse(const char* text)

@@ -15,15 +15,18 @@
 
 #include "core/SJsonParse.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
+#include "core/SJsonText.h"
 #include "core/SJsonValue.h"
 
 // ---------------------------------------------------------------------------
@@ -99,11 +102,20 @@ typedef std::unique_ptr<SString> PendingName;
 
 struct SJsonReader
 {
-    // The text of the name or string being read, NUL-terminated for the
-    // SString that takes it over.
+    // The text of a name or string that held escapes.
     std::string scratch;
     // Nesting depth of the container being filled; the root is 1.
     int depth = 1;
+
+    // Members and elements read but not yet stored in their container's
+    // arrays. The container being filled owns the entries from runStart up;
+    // they go into its arrays in one step when it ends (a Run), so each
+    // array is allocated once at its final size rather than grown member by
+    // member. An object's name index is kept up to date at once: it finds
+    // duplicate names, and maps each to the position it will have.
+    std::vector<SJsonItem*> pendingItems;
+    std::vector<SString*> pendingNames;
+    size_t runStart = 0;
 
     const char* ParseObject(const char* p, SJsonObj* object);
     const char* ParseName(const char* p, PendingName& name);
@@ -116,28 +128,99 @@ struct SJsonReader
     // takes over), or appends it to the array when there is no name. False
     // when the name is already present or the container is of the other kind;
     // the item is then deleted.
-    static bool Attach(SJsonItem* container, PendingName& name, SJsonItem* item);
+    bool Attach(SJsonItem* container, PendingName& name, SJsonItem* item);
+    // Moves the pending entries from runStart up into the container's arrays.
+    void Store(SJsonItem* container);
     static SJsonObj* NewObject(SJsonItem* holder);
     static SJsonArray* NewArray(SJsonItem* holder);
+
+    // The text becomes the n bytes (which hold no NUL).
+    static void SetText(SString& text, const char* bytes, int n)
+    {
+        text.SetLength(n);
+        SJsonCopyBytes(text.GetBuffer(), bytes, n);
+    }
+    static SString* NewText(const char* bytes, int n)
+    {
+        SString* text = new SString;
+        SetText(*text, bytes, n);
+        return text;
+    }
 };
+
+namespace
+{
+
+// The reading of one container: what it reads waits in the reader and is
+// stored in it when the run ends, however reading ends (so a failed parse
+// keeps what was read, as for any error).
+class Run
+{
+public:
+    Run(SJsonReader& reader, SJsonItem* container)
+        : m_reader(reader), m_container(container), m_outerStart(reader.runStart)
+    {
+        reader.runStart = reader.pendingItems.size();
+    }
+    ~Run()
+    {
+        m_reader.Store(m_container);
+        m_reader.runStart = m_outerStart;
+    }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+
+private:
+    SJsonReader& m_reader;
+    SJsonItem* m_container;
+    size_t m_outerStart;
+};
+
+}  // namespace
 
 bool SJsonReader::Attach(SJsonItem* container, PendingName& name, SJsonItem* item)
 {
+    const int waiting = static_cast<int>(pendingItems.size() - runStart);
     if (name)
     {
-        if (container->kind == JSON_KIND_OBJECT && static_cast<SJsonObj*>(container)->AddNamed(name.get(), item))
+        if (container->kind == JSON_KIND_OBJECT)
         {
-            name.release();
-            return true;
+            SJsonObj* object = static_cast<SJsonObj*>(container);
+            if (object->nameIndex.Add(*name, object->items.GetCount() + waiting))
+            {
+                pendingNames.push_back(name.release());
+                pendingItems.push_back(item);
+                return true;
+            }
         }
     }
     else if (container->kind == JSON_KIND_ARRAY)
     {
-        static_cast<SJsonArray*>(container)->items.Add(item);
+        pendingItems.push_back(item);
         return true;
     }
     delete item;
     return false;
+}
+
+void SJsonReader::Store(SJsonItem* container)
+{
+    const int count = static_cast<int>(pendingItems.size() - runStart);
+    if (count == 0)
+        return;
+    SArray<SJsonItem*>& items = container->kind == JSON_KIND_OBJECT ? static_cast<SJsonObj*>(container)->items
+                                                                    : static_cast<SJsonArray*>(container)->items;
+    const int old = items.GetCount();
+    items.SetSize(old + count, true);
+    std::copy(pendingItems.begin() + runStart, pendingItems.end(), items.GetData() + old);
+    pendingItems.resize(runStart);
+    if (container->kind == JSON_KIND_OBJECT)
+    {
+        SArray<SString*>& names = static_cast<SJsonObj*>(container)->names;
+        names.SetSize(old + count, true);
+        std::copy(pendingNames.end() - count, pendingNames.end(), names.GetData() + old);
+        pendingNames.resize(pendingNames.size() - count);
+    }
 }
 
 // New containers carry the observer of the container that holds them.
@@ -159,6 +242,7 @@ SJsonArray* SJsonReader::NewArray(SJsonItem* holder)
 // the object unless a name is still waiting for its ":".
 const char* SJsonReader::ParseObject(const char* p, SJsonObj* object)
 {
+    Run run(*this, object);
     PendingName name;
     bool named = false;
     bool valueRead = false;
@@ -213,15 +297,17 @@ const char* SJsonReader::ParseObject(const char* p, SJsonObj* object)
 // escapes of the writer are understood.
 const char* SJsonReader::ParseName(const char* p, PendingName& name)
 {
-    scratch.clear();
-    for (;;)
+    const char* first = p;
+    while (!kStop.name[static_cast<unsigned char>(*p)])
+        p++;
+    if (*p == '"')
     {
-        const char* run = p;
-        while (!kStop.name[static_cast<unsigned char>(*p)])
-            p++;
-        scratch.append(run, p - run);
-        if (*p == '"')
-            break;
+        name.reset(NewText(first, static_cast<int>(p - first)));
+        return p + 1;
+    }
+    scratch.assign(first, p - first);
+    while (*p != '"')
+    {
         if (*p == 0)
             return nullptr;
         const int unescaped = Unescape(p[1], false);
@@ -229,8 +315,12 @@ const char* SJsonReader::ParseName(const char* p, PendingName& name)
             return nullptr;
         scratch.push_back(static_cast<char>(unescaped));
         p += 2;
+        const char* run = p;
+        while (!kStop.name[static_cast<unsigned char>(*p)])
+            p++;
+        scratch.append(run, p - run);
     }
-    name.reset(new SString(scratch.c_str()));
+    name.reset(NewText(scratch.data(), static_cast<int>(scratch.size())));
     return p + 1;
 }
 
@@ -301,8 +391,16 @@ const char* SJsonReader::ParseValue(const char* p, SJsonItem* container, Pending
             else
             {
                 SJsonArray* array = NewArray(container);
-                PendingName noName;
-                p = Attach(container, name, array) ? ParseValue(p + 1, array, noName) : nullptr;
+                if (Attach(container, name, array))
+                {
+                    Run run(*this, array);
+                    PendingName noName;
+                    p = ParseValue(p + 1, array, noName);
+                }
+                else
+                {
+                    p = nullptr;
+                }
                 // Go on one past the bracket that closed the array.
                 if (p)
                     p++;
@@ -338,29 +436,41 @@ const char* SJsonReader::ParseValue(const char* p, SJsonItem* container, Pending
 // the separator, where the value is added; returns the separator's position.
 const char* SJsonReader::ParseString(const char* p, SJsonItem* container, PendingName& name)
 {
-    scratch.clear();
-    for (;;)
+    // Most strings hold no escape and are taken straight from the text.
+    const char* first = p;
+    while (!kStop.string[static_cast<unsigned char>(*p)])
+        p++;
+    const char* last = p;
+    const bool plain = *p == '"';
+    if (!plain)
     {
-        const char* run = p;
-        while (!kStop.string[static_cast<unsigned char>(*p)])
-            p++;
-        scratch.append(run, p - run);
-        if (*p == '"')
-            break;
-        if (*p != '\\')
-            return nullptr;  // raw TAB, LF or CR, or the end of the text
-        const int unescaped = Unescape(p[1], true);
-        if (unescaped < 0)
-            return nullptr;
-        scratch.push_back(static_cast<char>(unescaped));
-        p += 2;
+        scratch.assign(first, p - first);
+        while (*p != '"')
+        {
+            if (*p != '\\')
+                return nullptr;  // raw TAB, LF or CR, or the end of the text
+            const int unescaped = Unescape(p[1], true);
+            if (unescaped < 0)
+                return nullptr;
+            scratch.push_back(static_cast<char>(unescaped));
+            p += 2;
+            const char* run = p;
+            while (!kStop.string[static_cast<unsigned char>(*p)])
+                p++;
+            scratch.append(run, p - run);
+        }
     }
     for (p++; !IsSeparator(*p); p++)
     {
         if (*p == '"' || *p == '\\' || *p == 0)
             return nullptr;
     }
-    return Attach(container, name, new SJsonValue(scratch.c_str())) ? p : nullptr;
+    SJsonValue* value = new SJsonValue;
+    if (plain)
+        SetText(value->text, first, static_cast<int>(last - first));
+    else
+        SetText(value->text, scratch.data(), static_cast<int>(scratch.size()));
+    return Attach(container, name, value) ? p : nullptr;
 }
 
 namespace
@@ -514,6 +624,7 @@ const char* SJsonParseValue(const char* text, SJsonItem* container, const char* 
     if (!text || !container)
         return nullptr;
     SJsonReader reader;
+    Run run(reader, container);
     PendingName pending;
     if (name)
         pending.reset(new SString(name));

@@ -1,8 +1,23 @@
+// The JSON text writers.
+//
+// Sections:
+//   [Escapes and numbers]
+//   [Walk]           the writing rules, once, for any sink
+//   [Sinks]          a stream, a byte counter, a text being filled
+//   [Entry points]
+
 #include "core/SJsonText.h"
 
+#include <climits>
 #include <cstring>
 
+#include "core/SJsonArray.h"
+#include "core/SJsonObj.h"
+#include "core/SJsonValue.h"
 #include "core/SStream.h"
+
+// ---------------------------------------------------------------------------
+// [Escapes and numbers]
 
 namespace
 {
@@ -32,8 +47,46 @@ inline unsigned char EscapeLetter(char c)
     return kEscape.letter[static_cast<unsigned char>(c)];
 }
 
-// Decimal digits of the value into the end of a 20-byte area; returns the
-// first character.
+// Whether any of eight bytes (loaded as one word) may need an escape: a
+// control byte, a double quote or a backslash. Texts are mostly plain, and
+// this passes over them a word at a time.
+inline bool MayNeedEscape(const char* eight)
+{
+    constexpr uint64_t ONES = 0x0101010101010101u;
+    constexpr uint64_t HIGH_BITS = 0x8080808080808080u;
+    uint64_t word;
+    std::memcpy(&word, eight, 8);
+    const uint64_t quote = word ^ (ONES * '"');
+    const uint64_t backslash = word ^ (ONES * '\\');
+    // Each term is non-zero exactly when some byte is below 0x20, or is zero
+    // after the XOR (the classic test for a zero byte in a word).
+    return (((word - ONES * 0x20) & ~word) | ((quote - ONES) & ~quote) | ((backslash - ONES) & ~backslash)) & HIGH_BITS;
+}
+
+// Writes the n bytes with their escapes; returns the end of what it wrote.
+inline char* Escape(char* p, const char* text, int n)
+{
+    for (int i = 0; i < n; i++)
+    {
+        const unsigned char letter = EscapeLetter(text[i]);
+        if (letter)
+        {
+            *p++ = '\\';
+            *p++ = static_cast<char>(letter);
+        }
+        else
+        {
+            *p++ = text[i];
+        }
+    }
+    return p;
+}
+
+// Room for the digits and sign of any 64-bit integer.
+constexpr int INT_TEXT_SIZE = 24;
+
+// Decimal digits of the value into the end of an INT_TEXT_SIZE area; returns
+// the first character.
 char* FormatInt(int64_t value, char* end)
 {
     // The magnitude as unsigned, so the most negative value has one too.
@@ -49,77 +102,346 @@ char* FormatInt(int64_t value, char* end)
     return p;
 }
 
-// Grows the text by the quoted form of the text plus `before` and `after`
-// bytes around it, writes the quoted form, and returns where it begins; the
-// caller fills the bytes around it.
-char* AppendQuotedWithRoom(SString& out, const char* text, int length, int before, int after)
-{
-    int escapes = 0;
-    for (int i = 0; i < length; i++)
-        escapes += EscapeLetter(text[i]) != 0;
+// ---------------------------------------------------------------------------
+// [Walk]
+//
+// A sink takes Put (bytes as they are), PutQuoted (a double quote, the
+// escaped text, a double quote) and PutTabs (n TABs, nothing for n <= 0).
 
-    const int old = out.GetLength();
-    out.SetLength(old + before + length + escapes + 2 + after);
-    char* start = out.GetBuffer() + old + before;
-    char* p = start;
-    *p++ = '"';
-    if (escapes == 0)
+inline bool IsLeftOut(const SJsonItem* item, int flags)
+{
+    return (flags & JSON_WRITE_SKIP_EMPTY) && item->IsEmpty((flags & JSON_WRITE_DEEP_EMPTY) != 0);
+}
+
+// The last member written, found scanning from the end; -1 when none is.
+int LastWrittenMember(const SArray<SJsonItem*>& items, int flags)
+{
+    int last = items.GetCount() - 1;
+    while (last >= 0 && IsLeftOut(items[last], flags))
+        last--;
+    return last;
+}
+
+template <class Sink>
+void WriteItem(Sink& sink, const SJsonItem* item, int indent, int flags);
+
+// In the pretty form an entry that is not the last is followed by ",", CR LF
+// and n TABs; the last by CR LF and n - 1 TABs.
+template <class Sink>
+void EndEntry(Sink& sink, bool last, int indent)
+{
+    if (last)
     {
-        if (length > 0)
-            std::memcpy(p, text, length);
-        p += length;
+        sink.Put("\r\n", 2);
+        sink.PutTabs(indent - 1);
     }
     else
     {
-        for (int i = 0; i < length; i++)
+        sink.Put(",\r\n", 3);
+        sink.PutTabs(indent);
+    }
+}
+
+template <class Sink>
+void WriteObject(Sink& sink, const SJsonObj* object, int indent, int flags)
+{
+    const SArray<SJsonItem*>& items = object->items;
+    const int last = LastWrittenMember(items, flags);
+    if (last < 0)
+    {
+        sink.Put("{}", 2);
+        return;
+    }
+    const bool compact = indent < 0;
+    const int childIndent = compact || indent == 0 ? indent : indent + 1;
+    if (compact)
+    {
+        sink.Put("{", 1);
+    }
+    else
+    {
+        sink.Put("{\r\n", 3);
+        sink.PutTabs(indent);
+    }
+    bool first = true;
+    for (int i = 0; i <= last; i++)
+    {
+        const SJsonItem* member = items[i];
+        if (IsLeftOut(member, flags))
+            continue;
+        if (compact && !first)
+            sink.Put(",", 1);
+        first = false;
+        const SString& name = *object->names[i];
+        sink.PutQuoted(name.GetText(), name.GetLength());
+        if (compact)
+            sink.Put(":", 1);
+        else
+            sink.Put(": ", 2);
+        WriteItem(sink, member, childIndent, flags);
+        if (!compact)
+            EndEntry(sink, i == last, indent);
+    }
+    sink.Put("}", 1);
+}
+
+// Arrays never leave elements out. Unlike an empty object ("{}"), an empty
+// array keeps its line break and indentation in the pretty form.
+template <class Sink>
+void WriteArray(Sink& sink, const SJsonArray* array, int indent, int flags)
+{
+    const SArray<SJsonItem*>& items = array->items;
+    const int count = items.GetCount();
+    if (indent < 0)
+    {
+        sink.Put("[", 1);
+        for (int i = 0; i < count; i++)
         {
+            if (i > 0)
+                sink.Put(",", 1);
+            WriteItem(sink, items[i], indent, flags);
+        }
+        sink.Put("]", 1);
+        return;
+    }
+    const int childIndent = indent == 0 ? 0 : indent + 1;
+    sink.Put("[\r\n", 3);
+    sink.PutTabs(indent);
+    for (int i = 0; i < count; i++)
+    {
+        WriteItem(sink, items[i], childIndent, flags);
+        EndEntry(sink, i == count - 1, indent);
+    }
+    sink.Put("]", 1);
+}
+
+template <class Sink>
+void WriteValue(Sink& sink, const SJsonValue* value)
+{
+    switch (value->type)
+    {
+    case JSON_TYPE_STRING:
+        sink.PutQuoted(value->text.GetText(), value->text.GetLength());
+        break;
+    case JSON_TYPE_INT:
+    {
+        char digits[INT_TEXT_SIZE];
+        char* end = digits + INT_TEXT_SIZE;
+        const char* first = FormatInt(value->integer, end);
+        sink.Put(first, static_cast<int>(end - first));
+        break;
+    }
+    case JSON_TYPE_BOOL:
+        if (value->flag)
+            sink.Put("true", 4);
+        else
+            sink.Put("false", 5);
+        break;
+    case JSON_TYPE_NULL:
+        sink.Put("null", 4);
+        break;
+    default:
+    {
+        // Floats, and the empty text of a type outside the five.
+        const SString text = value->ToString();
+        sink.Put(text.GetText(), text.GetLength());
+        break;
+    }
+    }
+}
+
+template <class Sink>
+void WriteItem(Sink& sink, const SJsonItem* item, int indent, int flags)
+{
+    switch (item->kind)
+    {
+    case JSON_KIND_OBJECT:
+        WriteObject(sink, static_cast<const SJsonObj*>(item), indent, flags);
+        break;
+    case JSON_KIND_ARRAY:
+        WriteArray(sink, static_cast<const SJsonArray*>(item), indent, flags);
+        break;
+    default:
+        WriteValue(sink, static_cast<const SJsonValue*>(item));
+        break;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// [Sinks]
+
+// Writes into a stream. After the first write the stream does not take in
+// full, nothing more is written.
+class StreamSink
+{
+public:
+    explicit StreamSink(SStream* stream) : m_stream(stream), m_ok(true) {}
+
+    bool Ok() const { return m_ok; }
+
+    void Put(const char* data, int n)
+    {
+        if (m_ok)
+            m_ok = SJsonWriteBytes(m_stream, data, n);
+    }
+
+    void PutTabs(int n)
+    {
+        if (m_ok && n > 0)
+            m_ok = m_stream->WriteTabs(n) == n;
+    }
+
+    // Escaped text is gathered in a small block, so a long string costs a
+    // few stream calls, not one per byte.
+    void PutQuoted(const char* text, int length)
+    {
+        char block[512];
+        int used = 0;
+        block[used++] = '"';
+        for (int i = 0; i < length && m_ok; i++)
+        {
+            if (used > static_cast<int>(sizeof(block)) - 2)
+            {
+                Put(block, used);
+                used = 0;
+            }
             const unsigned char letter = EscapeLetter(text[i]);
             if (letter)
             {
-                *p++ = '\\';
-                *p++ = static_cast<char>(letter);
+                block[used++] = '\\';
+                block[used++] = static_cast<char>(letter);
             }
             else
             {
-                *p++ = text[i];
+                block[used++] = text[i];
             }
         }
+        if (used == static_cast<int>(sizeof(block)))
+        {
+            Put(block, used);
+            used = 0;
+        }
+        block[used++] = '"';
+        Put(block, used);
     }
-    *p = '"';
-    return start;
-}
+
+private:
+    SStream* m_stream;
+    bool m_ok;
+};
+
+// Appends to a text. The text is grown ahead of the writing, to lengths of
+// a power of two less one, and cut to what was written by Finish: a run of
+// small appends then costs no reallocation each, and the cut keeps the
+// block. A text whose length would pass INT_MAX - 1 is left as it was.
+class TextSink
+{
+public:
+    explicit TextSink(SString& out) : m_out(out), m_start(out.GetLength()), m_used(m_start), m_ok(true) {}
+
+    void Finish() { m_out.SetLength(m_ok ? m_used : m_start); }
+
+    void Put(const char* data, int n)
+    {
+        if (!Reserve(n))
+            return;
+        SJsonCopyBytes(m_out.GetBuffer() + m_used, data, n);
+        m_used += n;
+    }
+
+    void PutTabs(int n)
+    {
+        if (n <= 0 || !Reserve(n))
+            return;
+        std::memset(m_out.GetBuffer() + m_used, '\t', n);
+        m_used += n;
+    }
+
+    // Room for the worst case, every byte escaped, is taken first (Finish
+    // gives back what was not used); a text too long for that is measured.
+    void PutQuoted(const char* text, int length)
+    {
+        int64_t room = 2 * int64_t(length) + 2;
+        if (m_used + room > INT_MAX - 1)
+        {
+            room = int64_t(length) + 2;
+            for (int i = 0; i < length; i++)
+                room += EscapeLetter(text[i]) != 0;
+        }
+        if (!Reserve(room))
+            return;
+        char* p = m_out.GetBuffer() + m_used;
+        *p++ = '"';
+        int i = 0;
+        for (; i + 8 <= length; i += 8)
+        {
+            if (MayNeedEscape(text + i))
+            {
+                p = Escape(p, text + i, 8);
+            }
+            else
+            {
+                std::memcpy(p, text + i, 8);
+                p += 8;
+            }
+        }
+        p = Escape(p, text + i, length - i);
+        *p++ = '"';
+        m_used = static_cast<int>(p - m_out.GetBuffer());
+    }
+
+private:
+    // Room for n more bytes; false once the text could not hold them.
+    bool Reserve(int64_t n)
+    {
+        const int64_t need = int64_t(m_used) + n;
+        if (need <= m_out.GetLength())
+            return m_ok;
+        if (!m_ok || need > INT_MAX - 1)
+            return m_ok = false;
+        int64_t length = 7;
+        while (length < need)
+            length = length * 2 + 1;
+        m_out.SetLength(static_cast<int>(length < INT_MAX - 1 ? length : INT_MAX - 1));
+        return true;
+    }
+
+    SString& m_out;
+    const int m_start;
+    int m_used;
+    bool m_ok;
+};
 
 }  // namespace
 
-void SJsonAppend(SString& out, const char* data, int n)
+// ---------------------------------------------------------------------------
+// [Entry points]
+
+bool SJsonWriteText(SStream* stream, const SJsonItem* item, int indent, int flags)
 {
-    if (n <= 0)
-        return;
-    const int old = out.GetLength();
-    out.SetLength(old + n);
-    std::memcpy(out.GetBuffer() + old, data, n);
+    if (!stream || !item)
+        return false;
+    StreamSink sink(stream);
+    WriteItem(sink, item, indent, flags);
+    return sink.Ok();
 }
 
-void SJsonAppendQuoted(SString& out, const char* text, int length)
+void SJsonAppendCompact(SString& out, const SJsonItem* item, int flags)
 {
-    AppendQuotedWithRoom(out, text, length, 0, 0);
+    TextSink sink(out);
+    WriteItem(sink, item, -1, flags);
+    sink.Finish();
 }
 
-void SJsonAppendName(SString& out, bool first, const char* name, int length)
+SString SJsonIntText(int64_t value)
 {
-    const int before = first ? 0 : 1;
-    char* quoted = AppendQuotedWithRoom(out, name, length, before, 1);
-    if (!first)
-        quoted[-1] = ',';
-    out.GetBuffer()[out.GetLength() - 1] = ':';
-}
-
-void SJsonAppendInt(SString& out, int64_t value)
-{
-    char digits[24];
-    char* end = digits + sizeof(digits);
+    char digits[INT_TEXT_SIZE];
+    char* end = digits + INT_TEXT_SIZE;
     const char* first = FormatInt(value, end);
-    SJsonAppend(out, first, static_cast<int>(end - first));
+    SString text;
+    text.SetLength(static_cast<int>(end - first));
+    std::memcpy(text.GetBuffer(), first, end - first);
+    return text;
 }
 
 bool SJsonWriteBytes(SStream* stream, const char* data, int n)
@@ -127,47 +449,4 @@ bool SJsonWriteBytes(SStream* stream, const char* data, int n)
     if (n <= 0)
         return true;
     return stream->WriteString(data, n) == n;
-}
-
-bool SJsonWriteQuoted(SStream* stream, const char* text, int length)
-{
-    // Escaped text is gathered in a small block so a long string costs a few
-    // stream calls, not one per byte.
-    char block[512];
-    int used = 0;
-    block[used++] = '"';
-    for (int i = 0; i < length; i++)
-    {
-        if (used > static_cast<int>(sizeof(block)) - 2)
-        {
-            if (!SJsonWriteBytes(stream, block, used))
-                return false;
-            used = 0;
-        }
-        const unsigned char letter = EscapeLetter(text[i]);
-        if (letter)
-        {
-            block[used++] = '\\';
-            block[used++] = static_cast<char>(letter);
-        }
-        else
-        {
-            block[used++] = text[i];
-        }
-    }
-    if (used > static_cast<int>(sizeof(block)) - 1)
-    {
-        if (!SJsonWriteBytes(stream, block, used))
-            return false;
-        used = 0;
-    }
-    block[used++] = '"';
-    return SJsonWriteBytes(stream, block, used);
-}
-
-bool SJsonWriteTabs(SStream* stream, int n)
-{
-    if (n <= 0)
-        return true;
-    return stream->WriteTabs(n) == n;
 }

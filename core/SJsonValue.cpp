@@ -32,40 +32,12 @@ SJsonValue::~SJsonValue()
 
 bool SJsonValue::Write(SStream* stream, int indent, int flags) const
 {
-    if (!stream)
-        return false;
-    if (type == JSON_TYPE_STRING)
-        return SJsonWriteQuoted(stream, text.GetText(), text.GetLength());
-    const SString plain = ToString();
-    return SJsonWriteBytes(stream, plain.GetText(), plain.GetLength());
+    return SJsonWriteText(stream, this, indent, flags);
 }
 
 void SJsonValue::AppendText(SString& out, int flags) const
 {
-    switch (type)
-    {
-    case JSON_TYPE_STRING:
-        SJsonAppendQuoted(out, text.GetText(), text.GetLength());
-        break;
-    case JSON_TYPE_INT:
-        SJsonAppendInt(out, integer);
-        break;
-    case JSON_TYPE_BOOL:
-        if (flag)
-            SJsonAppend(out, "true", 4);
-        else
-            SJsonAppend(out, "false", 5);
-        break;
-    case JSON_TYPE_NULL:
-        SJsonAppend(out, "null", 4);
-        break;
-    default:
-    {
-        const SString plain = ToString();
-        SJsonAppend(out, plain.GetText(), plain.GetLength());
-        break;
-    }
-    }
+    SJsonAppendCompact(out, this, flags);
 }
 
 bool SJsonValue::ParseStream(SStream* stream)
@@ -95,28 +67,25 @@ SJsonValue* SJsonValue::Clone() const
 
 SString SJsonValue::ToString() const
 {
-    SString result;
     switch (type)
     {
     case JSON_TYPE_STRING:
-        result = text;
-        break;
+        return text;
     case JSON_TYPE_INT:
-        SJsonAppendInt(result, integer);
-        break;
+        return SJsonIntText(integer);
     case JSON_TYPE_FLOAT:
+    {
+        SString result;
         result.SetFloat(number);
-        break;
-    case JSON_TYPE_BOOL:
-        result = flag ? "true" : "false";
-        break;
-    case JSON_TYPE_NULL:
-        result = "null";
-        break;
-    default:
-        break;
+        return result;
     }
-    return result;
+    case JSON_TYPE_BOOL:
+        return flag ? "true" : "false";
+    case JSON_TYPE_NULL:
+        return "null";
+    default:
+        return SString();
+    }
 }
 
 bool SJsonValue::IsNull() const

@@ -78,7 +78,7 @@ TEST(SJsonBinary, IntegersAsSignAndMagnitude)
     for (const auto& c : cases)
     {
         SJsonArray array;
-        array.AddInt(c.value);
+        array.items.Add(new SJsonValue(c.value));
         Bytes expected = {0x01, 0x03};
         expected.insert(expected.end(), c.bytes.begin(), c.bytes.end());
         EXPECT_EQ(expected, Binary(array)) << c.value;

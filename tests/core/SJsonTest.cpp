@@ -159,6 +159,39 @@ TEST(SJsonWrite, AppendTextAddsToExistingText)
     EXPECT_EQ("x={\"a\":1}", Text(out));
 }
 
+// The compact text is built in memory by its own path; it must give the
+// stream writer's bytes for every flag, whatever the escapes and lengths.
+TEST(SJsonWrite, CompactTextMatchesTheStreamWriter)
+{
+    SJsonObj root;
+    BuildExample(root);
+    // Escapes at every place within and across 8-byte words.
+    std::string mixed;
+    for (int i = 0; i < 40; i++)
+        mixed += std::string(i % 9, 'x') + "\t\"\\\x01\n" + std::string(i % 5, '\xe9');
+    root.SetString("mixed", mixed.c_str());
+    root.SetString(mixed.substr(0, 20).c_str(), "");
+    root.SetString("long", std::string(5000, 'y').c_str());
+    root.Add("f", new SJsonValue(-3.25f));
+    root.SetInt("min", INT64_MIN);
+    SJsonArray* list = root.SetArray("list");
+    for (int i = 0; i < 300; i++)
+        list->AddObject()->SetInt("i", i % 3);
+    root.SetObject("deep")->SetObject("er")->SetArray("est");
+
+    for (int flags = 0; flags < 4; flags++)
+    {
+        const std::string written = Written(root, -1, flags);
+        EXPECT_EQ(written, Text(root.GetCompactText(flags))) << flags;
+        SString out("prefix");
+        root.AppendText(out, flags);
+        EXPECT_EQ("prefix" + written, Text(out)) << flags;
+    }
+    SJsonObj back;
+    ASSERT_TRUE(back.Parse(root.GetCompactText()));
+    EXPECT_EQ(mixed, back.ReadString("mixed"));
+}
+
 TEST(SJsonWrite, NullStreamFails)
 {
     SJsonObj object;
@@ -398,6 +431,12 @@ TEST(SJsonParse, EmbeddedObjectAndMemberValue)
     ASSERT_NE(nullptr, member);
     EXPECT_STREQ(", rest", member);
     EXPECT_STREQ("v", object.ReadString("b"));
+    EXPECT_EQ(1, object.IndexOf("b"));
+    EXPECT_EQ("b", Text(*object.names[1]));
+    // Elements read into an array that has some already go after them.
+    SJsonArray* list = object.ReadArray("a");
+    EXPECT_STREQ("]", SJsonParseValue("3,{\"c\":4}]", list, nullptr));
+    EXPECT_EQ("{\"a\":[1,2,3,{\"c\":4}],\"b\":\"v\"}", Text(object.GetCompactText()));
     EXPECT_EQ(nullptr, SJsonParseValue("2}", &object, "b"));
     EXPECT_EQ(nullptr, SJsonParseValue("1]", &object, nullptr));
 }
