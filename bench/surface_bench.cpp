@@ -2,8 +2,8 @@
 // 1,000 thumbnails of 225 x 300 per frame on an offscreen target, drawn with
 // SGpu::DrawSurface and with ID2D1DeviceContext::DrawBitmap of the same
 // (premultiplied) bitmaps at the same places and interpolation. Each figure
-// is the median frame; a frame ends with a one-pixel read-back so that the
-// device has finished it. Also reported: the cost of uploading surfaces
+// is the median frame, the two kinds of frame taken in turn; a frame ends
+// with a one-pixel read-back so that the device has finished it. Also reported: the cost of uploading surfaces
 // (SGpu::CreateSurface) per megapixel, and, where custom effects are missing
 // (Wine), of the premultiplied copy that the renderer then draws.
 
@@ -76,23 +76,43 @@ void Finish(SGpu& gpu)
     gpu.CaptureToImage(&pixel, &corner);
 }
 
+// Draws and times one frame; negative when no frame could begin.
 template <class DrawFrame>
-double MedianFrame(SGpu& gpu, DrawFrame drawFrame)
+double TimeFrame(SGpu& gpu, DrawFrame drawFrame)
 {
-    std::vector<double> frames;
+    const Clock::time_point start = Clock::now();
+    if (!gpu.BeginDraw())
+        return -1.0;
+    gpu.GetDeviceContext()->Clear(D2D1::ColorF(0.1f, 0.1f, 0.1f, 1.0f));
+    drawFrame();
+    gpu.EndDraw();
+    Finish(gpu);
+    return Seconds(start);
+}
+
+// The median frames of both ways of drawing, their frames taken in turn so
+// that a change in the machine's load weighs on both alike. False when a
+// frame could not begin.
+template <class DrawA, class DrawB>
+bool MedianFrames(SGpu& gpu, DrawA drawA, DrawB drawB, double* a, double* b)
+{
+    std::vector<double> framesA;
+    std::vector<double> framesB;
     for (int frame = 0; frame < WARM_UP_FRAMES + FRAMES; frame++)
     {
-        const Clock::time_point start = Clock::now();
-        if (!gpu.BeginDraw())
-            return -1.0;
-        gpu.GetDeviceContext()->Clear(D2D1::ColorF(0.1f, 0.1f, 0.1f, 1.0f));
-        drawFrame();
-        gpu.EndDraw();
-        Finish(gpu);
+        const double timeA = TimeFrame(gpu, drawA);
+        const double timeB = TimeFrame(gpu, drawB);
+        if (timeA < 0.0 || timeB < 0.0)
+            return false;
         if (frame >= WARM_UP_FRAMES)
-            frames.push_back(Seconds(start));
+        {
+            framesA.push_back(timeA);
+            framesB.push_back(timeB);
+        }
     }
-    return Median(frames);
+    *a = Median(framesA);
+    *b = Median(framesB);
+    return true;
 }
 }  // namespace
 
@@ -129,14 +149,14 @@ int main()
     Finish(gpu);
     const double premultiply = Seconds(start);
 
-    const double throughRenderer = MedianFrame(gpu, [&] {
+    const auto throughRenderer = [&] {
         for (int draw = 0; draw < DRAWS_PER_FRAME; draw++)
         {
             const REC2 place = PlaceOf(draw);
             gpu.DrawSurface(surfaces[draw % THUMBNAILS], &place, IMAGE_MODE_STRETCH, nullptr, nullptr);
         }
-    });
-    const double raw = MedianFrame(gpu, [&] {
+    };
+    const auto raw = [&] {
         ID2D1DeviceContext* context = gpu.GetDeviceContext();
         const D2D1_RECT_F source = D2D1::RectF(0, 0, THUMB_WIDTH, THUMB_HEIGHT);
         for (int draw = 0; draw < DRAWS_PER_FRAME; draw++)
@@ -148,13 +168,20 @@ int main()
             context->DrawBitmap(surfaces[draw % THUMBNAILS]->GetPremultipliedBitmap(), &destination, 1.0f,
                                 D2D1_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC, &source, nullptr);
         }
-    });
+    };
+    double rendererFrame = 0.0;
+    double rawFrame = 0.0;
+    if (!MedianFrames(gpu, throughRenderer, raw, &rendererFrame, &rawFrame))
+    {
+        std::printf("surface_bench: no frame could begin\n");
+        return 1;
+    }
 
-    const double ratio = throughRenderer / raw;
+    const double ratio = rendererFrame / rawFrame;
     std::printf("renderer path: %s\n", gpu.CanDrawEffects() ? "blend effect" : "plain bitmaps (no custom effects)");
-    std::printf("DrawSurface  %8.2f ms/frame (%d thumbnails %dx%d)\n", throughRenderer * 1e3, DRAWS_PER_FRAME,
+    std::printf("DrawSurface  %8.2f ms/frame (%d thumbnails %dx%d)\n", rendererFrame * 1e3, DRAWS_PER_FRAME,
                 THUMB_WIDTH, THUMB_HEIGHT);
-    std::printf("DrawBitmap   %8.2f ms/frame\n", raw * 1e3);
+    std::printf("DrawBitmap   %8.2f ms/frame\n", rawFrame * 1e3);
     std::printf("ratio        %8.2f   (target <= %.1f)  %s\n", ratio, RATIO_TARGET,
                 ratio <= RATIO_TARGET ? "ok" : "ABOVE TARGET");
     std::printf("upload       %8.2f ms per megapixel (%d surfaces, %.2f MP)\n", upload * 1e3 / megapixels, THUMBNAILS,
