@@ -2,7 +2,8 @@
 //
 // Sections:
 //   [Character tables]
-//   [Reader state]        one SJsonReader per parse: scratch text and depth
+//   [Reader state]        one SJsonReader per parse: depth, scratch text and
+//                         the members waiting to be stored in their container
 //   [Objects]             ParseObject, ParseName
 //   [Values]              ParseValue and the containers it opens
 //   [Scalars]             ParseString, ParseNumber, ParseLiteral
