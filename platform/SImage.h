@@ -128,7 +128,9 @@ private:
     bool LoadPng(const uint8_t* data, size_t size);
     bool LoadJpeg(const uint8_t* data, size_t size);
     bool LoadTga(const uint8_t* data, size_t size);
-    // The sizes of PNG or JPEG data (the BMP probe needs only the header).
+    // The sizes of PNG or JPEG data (the BMP probe needs only the header);
+    // false for JPEG data that are incomplete or that would lead the decoder
+    // into memory outside its tables.
     static bool ReadPngSize(const uint8_t* data, size_t size, int* width, int* height);
     static bool ReadJpegSize(const uint8_t* data, size_t size, int* width, int* height);
     // Sets the buffer and the sizes that follow from width and height.

@@ -42,7 +42,10 @@ Bytes MakeTga(const Picture& picture, int type, int bytesPerPixel, bool topDown)
 Bytes MakePng(const Picture& picture, int colourType, bool transparentKey = false);
 
 // A file of tests/fixtures (empty when missing): images/solid-16x8.jpg is
-// 16 x 8 pixels of (200, 60, 30); images/pattern-6x5.jpg is 6 x 5 pixels.
+// 16 x 8 pixels of (200, 60, 30); images/pattern-6x5.jpg is 6 x 5 pixels,
+// images/progressive-6x5.jpg the same picture in progressive scans, and
+// images/restarts-24x20.jpg a 24 x 20 picture with a restart marker after
+// every 16 x 16 block group.
 Bytes ReadFixture(const char* relativePath);
 
 // Recomputes the CRC of the PNG chunk that starts at offset (its length).

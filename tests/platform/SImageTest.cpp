@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +166,47 @@ TEST(SImageDecode, JpegIsOpaque24Bit)
     }
 }
 
+TEST(SImageDecode, JpegKindsDecodeToTheirSize)
+{
+    // Baseline, progressive (many scans with tables between them) and with
+    // restart markers inside the scan: each decodes, also with bytes after
+    // its end marker, and the size probe agrees with the decoder.
+    const struct
+    {
+        const char* file;
+        int width, height;
+    } cases[] = {
+        {"images/pattern-6x5.jpg", 6, 5},
+        {"images/progressive-6x5.jpg", 6, 5},
+        {"images/restarts-24x20.jpg", 24, 20},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        Bytes jpeg = fixtures::ReadFixture(c.file);
+        ASSERT_FALSE(jpeg.empty());
+        for (int trailing = 0; trailing < 2; trailing++)
+        {
+            if (trailing)
+                jpeg.insert(jpeg.end(), {0, 0, 0xFF, 0xD8, 7});
+            SImage image;
+            ASSERT_TRUE(LoadBytes(&image, jpeg)) << "trailing bytes " << trailing;
+            EXPECT_EQ(24, image.GetBits());
+            EXPECT_EQ(c.width, image.GetWidth());
+            EXPECT_EQ(c.height, image.GetHeight());
+            for (int i = 0; i < c.width * c.height; i++)
+                ASSERT_EQ(255, image.GetPixels()[i * 4 + 3]);
+            SMem mem;
+            mem.Write(jpeg.data(), static_cast<int>(jpeg.size()));
+            mem.Seek(0);
+            int width = 0, height = 0;
+            EXPECT_TRUE(SImage::ReadSize(&mem, &width, &height));
+            EXPECT_EQ(c.width, width);
+            EXPECT_EQ(c.height, height);
+        }
+    }
+}
+
 TEST(SImageDecode, ShortOrUnknownDataKeepsOrEmptiesTheImage)
 {
     SImage image;
@@ -215,6 +257,22 @@ size_t JpegFrameSizeOffset(const Bytes& jpeg)
     {
         if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2))
             return i + 5;
+    }
+    return 0;
+}
+
+// Offset of the first marker segment of a kind in a JPEG, walking the
+// segments from the start up to the first scan; 0 when there is none.
+size_t JpegSegment(const Bytes& jpeg, uint8_t marker)
+{
+    size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF)
+    {
+        if (jpeg[at + 1] == marker)
+            return at;
+        if (jpeg[at + 1] == 0xDA)
+            break;
+        at += 2 + (static_cast<size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3]);
     }
     return 0;
 }
@@ -353,6 +411,40 @@ std::vector<BrokenCase> BrokenCases()
         t.resize(start);
         add("tga rle without packets", t);
     }
+    // JPEG structures the decoder would turn into out-of-bounds writes or
+    // reads of stray memory, or into a blank picture.
+    {
+        const size_t table = JpegSegment(jpeg, 0xC4);
+        const size_t scan = JpegSegment(jpeg, 0xDA);
+        EXPECT_NE(0u, table);
+        EXPECT_NE(0u, scan);
+        if (table && scan)
+        {
+            Bytes j = jpeg;
+            for (size_t i = 0; i < 16; i++)
+                j[table + 5 + i] = 255;  // 16 x 255 codes in one table
+            add("jpeg Huffman table of 4080 codes", j);
+            j = jpeg;
+            j[scan + 6] = 0x23;  // the first component's DC and AC tables 2 and 3
+            add("jpeg scan naming tables never defined", j);
+            j.assign(jpeg.begin(), jpeg.begin() + static_cast<long>(scan));
+            j.push_back(0xFF);
+            j.push_back(0xD9);
+            add("jpeg frame without a scan", j);
+        }
+        // The progressive picture's second scan is an AC scan of one
+        // component: its AC table is the one that must be defined.
+        Bytes progressive = ReadFixture("images/progressive-6x5.jpg");
+        const uint8_t sos[] = {0xFF, 0xDA};
+        const auto first = std::search(progressive.begin(), progressive.end(), sos, sos + 2);
+        const auto second = std::search(first + 1, progressive.end(), sos, sos + 2);
+        EXPECT_TRUE(second != progressive.end());
+        if (second != progressive.end())
+        {
+            second[6] = 0x03;  // DC table 0, AC table 3
+            add("jpeg progressive AC scan naming a table never defined", progressive);
+        }
+    }
     // Wrong or damaged signatures and contents.
     {
         Bytes p = png;
@@ -394,8 +486,9 @@ TEST(SImageBrokenInput, EveryBrokenFixtureFailsCleanly)
 
 // Every cut of a valid file, down to nothing, is decoded into a fresh heap
 // block of exactly that size, so the address sanitizer catches any read past
-// the end.
-void ExpectTruncationsFail(const Bytes& full, size_t shortestComplete, bool mayDecodeCut, int width, int height)
+// the end. Cuts shorter than shortestComplete fail; longer ones that decode
+// give the whole picture's size.
+void ExpectTruncationsFail(const Bytes& full, size_t shortestComplete, int width, int height)
 {
     ASSERT_FALSE(full.empty());
     for (size_t size = 0; size < full.size(); size++)
@@ -406,7 +499,7 @@ void ExpectTruncationsFail(const Bytes& full, size_t shortestComplete, bool mayD
         SImage image;
         const bool loaded = image.Load(cut, size);
         std::free(cut);
-        if (size < shortestComplete && !mayDecodeCut)
+        if (size < shortestComplete)
         {
             EXPECT_FALSE(loaded);
             EXPECT_TRUE(image.IsEmpty());
@@ -427,31 +520,33 @@ TEST(SImageBrokenInput, TruncatedFilesFailWithoutReadingPastTheirEnd)
         SCOPED_TRACE("bmp 24");
         const Bytes bmp = MakeBmp(picture, 24, false);
         // The last row's padding (1 byte for 5 pixels) may be missing.
-        ExpectTruncationsFail(bmp, bmp.size() - 1, false, 5, 3);
+        ExpectTruncationsFail(bmp, bmp.size() - 1, 5, 3);
     }
     {
         SCOPED_TRACE("bmp 32");
         const Bytes bmp = MakeBmp(picture, 32, true);
-        ExpectTruncationsFail(bmp, bmp.size(), false, 5, 3);
+        ExpectTruncationsFail(bmp, bmp.size(), 5, 3);
     }
     for (int type : {2, 10})
     {
         SCOPED_TRACE("tga type " + std::to_string(type));
         const Bytes tga = MakeTga(picture, type, 4, false);
-        ExpectTruncationsFail(tga, tga.size(), false, 5, 3);
+        ExpectTruncationsFail(tga, tga.size(), 5, 3);
     }
     {
         SCOPED_TRACE("png");
         // Everything up to the image data must be there; a cut in the final
         // chunks is lodepng's to judge.
         const Bytes png = MakePng(picture, 6);
-        ExpectTruncationsFail(png, png.size() - 12, false, 5, 3);
+        ExpectTruncationsFail(png, png.size() - 12, 5, 3);
     }
+    // A JPEG cut anywhere, even only its end marker, is refused: no picture
+    // with a made-up lower part.
+    for (const char* file : {"images/pattern-6x5.jpg", "images/progressive-6x5.jpg", "images/restarts-24x20.jpg"})
     {
-        SCOPED_TRACE("jpeg");
-        // stb_image decodes a JPEG cut inside its entropy-coded data with the
-        // missing part blank; it must still stay within the data.
-        ExpectTruncationsFail(ReadFixture("images/pattern-6x5.jpg"), 0, true, 6, 5);
+        SCOPED_TRACE(file);
+        const Bytes jpeg = ReadFixture(file);
+        ExpectTruncationsFail(jpeg, jpeg.size(), 0, 0);
     }
 }
 
