@@ -30,7 +30,9 @@ public:
     bool m_clamped;
     // Number of control points that shape each span (3: quadratic).
     int m_order;
-    // Length of the control polygon in x and y.
+    // Square root of the summed squared x and y steps between consecutive
+    // control points (not the polygon's length); set by SetPoints, read by
+    // no operation here.
     float m_length;
     SArray<VEC3F> m_points;
     // points + k values: k zeros, the interior knots evenly spaced, k ones.

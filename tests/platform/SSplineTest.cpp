@@ -53,14 +53,16 @@ TEST(SSpline, FewerPointsThanTheOrderStayEmpty)
     ExpectPoint({0, 0, 0}, spline.Evaluate(0.7f));
 }
 
-TEST(SSpline, LengthOfTheControlPolygonAndClear)
+TEST(SSpline, LengthAndClear)
 {
     SSpline spline(2);
     spline.Clear();
-    spline.SetPoints(Points({{0, 0, 5}, {3, 4, 0}, {3, 4, 9}}));
-    EXPECT_FLOAT_EQ(5.0f, spline.m_length);
+    // The root of the summed squared steps, sqrt(25 + 0 + 144) = 13, not
+    // the polygon's length 5 + 0 + 12; z takes no part.
+    spline.SetPoints(Points({{0, 0, 5}, {3, 4, 0}, {3, 4, 9}, {15, 4, 1}}));
+    EXPECT_FLOAT_EQ(13.0f, spline.m_length);
     // Order 2 is the polygon itself.
-    ExpectPoint({1.5f, 2.0f, 2.5f}, spline.Evaluate(0.25f), 1e-5f);
+    ExpectPoint({1.5f, 2.0f, 2.5f}, spline.Evaluate(1.0f / 6.0f), 1e-5f);
     spline.Clear();
     EXPECT_EQ(0.0f, spline.m_length);
     ExpectPoint({0, 0, 0}, spline.Evaluate(0.5f));
