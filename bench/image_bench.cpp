@@ -7,7 +7,10 @@
 //   - scales the decoded pictures with SImage::Resize and with
 //     stb_image_resize's triangle (tent) filter, the same quality class, to a
 //     smaller and a larger tile, and for reference with stb's default filter
-//     and with a new destination image for every picture.
+//     and with a new destination image for every picture;
+//   - shows how far the two tent scalers' results lie apart, inside the
+//     picture and on its border, where they treat the missing neighbours
+//     differently.
 // Prints pictures per second (median of several rounds) and the ratios.
 #include <lodepng.h>
 
@@ -220,9 +223,34 @@ int main()
                 std::free(pixels);
             }
         };
-        const std::vector<double> rates = Rates(THUMBS_PER_FORMAT, {ours, direct});
+        // SImage bounds lodepng's inflated output (against data that inflate
+        // far beyond their picture), which lodepng checks on every symbol it
+        // decodes: the same call with the same bound shows what that costs.
+        const auto limited = [set]() {
+            for (const Bytes& data : *set)
+            {
+                LodePNGState state;
+                lodepng_state_init(&state);
+                state.info_raw.colortype = LCT_RGBA;
+                state.info_raw.bitdepth = 8;
+                state.decoder.zlibsettings.max_output_size = (THUMB_WIDTH * 8 + 8) * THUMB_HEIGHT + 64;
+                unsigned char* pixels = nullptr;
+                unsigned w = 0, h = 0;
+                lodepng_decode(&pixels, &w, &h, &state, data.data(), data.size());
+                lodepng_state_cleanup(&state);
+                g_sink = g_sink + pixels[0];
+                std::free(pixels);
+            }
+        };
+        std::vector<std::function<void()>> passes = {ours, direct};
+        if (png)
+            passes.push_back(limited);
+        const std::vector<double> rates = Rates(THUMBS_PER_FORMAT, passes);
         std::printf("%-34s %12.1f %12.1f %8.3f\n", png ? "PNG (lodepng)" : "JPEG (stb_image)", rates[0], rates[1],
                     rates[0] / rates[1]);
+        if (png)
+            std::printf("%-34s %12.1f %12.1f %8.3f\n", "PNG (lodepng, same inflate bound)", rates[0], rates[2],
+                        rates[0] / rates[2]);
     }
 
     // Tiles: the thumbnail fitted into the grid's default 100 x 100 tile, and
@@ -277,6 +305,39 @@ int main()
         const std::vector<double> rates = Rates(count, {ours, tent, fresh, standard});
         std::printf("%-24s %12.1f %12.1f %12.3f %8.1f %14.1f\n", tile.name, rates[0], rates[1], rates[0] / rates[1], rates[2],
                     rates[3]);
+    }
+
+    // Same quality class: both are separable tent filters whose kernel
+    // widens by the shrink factor, over straight (not premultiplied) alpha,
+    // without colour-space conversion. Inside the picture they differ only by
+    // the rounding of SImage's 8-bit intermediate; on the border stb repeats
+    // the edge pixel where SImage leaves the missing neighbours out.
+    std::printf("\n%-24s %12s %12s %12s\n", "SImage - stb tent", "mean |diff|", "inside max", "border max");
+    for (const auto& tile : tiles)
+    {
+        std::vector<unsigned char> output(static_cast<size_t>(tile.width) * tile.height * 4);
+        SImage scaled;
+        double total = 0.0;
+        int insideMax = 0, borderMax = 0;
+        for (SImage* image : decoded)
+        {
+            image->Resize(tile.width, tile.height, &scaled);
+            stbir_resize_uint8_generic(image->GetPixels(), image->GetWidth(), image->GetHeight(), 0, output.data(), tile.width,
+                                       tile.height, 0, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_TRIANGLE,
+                                       STBIR_COLORSPACE_LINEAR, nullptr);
+            for (size_t i = 0; i < output.size(); i++)
+            {
+                const int difference = std::abs(static_cast<int>(scaled.GetPixels()[i]) - static_cast<int>(output[i]));
+                const int x = static_cast<int>(i / 4) % tile.width;
+                const int y = static_cast<int>(i / 4) / tile.width;
+                const bool border = x == 0 || y == 0 || x == tile.width - 1 || y == tile.height - 1;
+                int& largest = border ? borderMax : insideMax;
+                largest = std::max(largest, difference);
+                total += difference;
+            }
+        }
+        std::printf("%-24s %12.3f %12d %12d\n", tile.name, total / (static_cast<double>(output.size()) * count), insideMax,
+                    borderMax);
     }
     for (SImage* image : decoded)
         delete image;
