@@ -57,7 +57,7 @@ int SStream::InflateTo(SStream* destination)
     int written = 0;
     if (ReadRaw(block, size) == size) {
         uint32_t deflateSize = uint32_t(size - ZLIB_HEADER_SIZE - ZLIB_TRAILER_SIZE);
-        for (int factor = 2; factor <= 16; factor *= 2) {
+        for (int factor = 2; factor <= INFLATE_TO_MAX_FACTOR; factor *= 2) {
             uint64_t capacity = uint64_t(size) * uint64_t(factor);
             if (capacity > uint64_t(INT_MAX))
                 break;

@@ -10,3 +10,7 @@
 // its end, -4 when no inflate state can be had, -2 for null arguments.
 // *destinationSize is changed only on success.
 int SInflateRaw(void* destination, uint32_t* destinationSize, const void* source, uint32_t sourceSize);
+
+// SStream::InflateTo does not know the output size of a zlib stream: it tries
+// output buffers of 2, 4, 8 and up to this many times the stream's size.
+constexpr int INFLATE_TO_MAX_FACTOR = 16;

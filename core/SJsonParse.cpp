@@ -120,6 +120,7 @@ struct SJsonReader
 
     const char* ParseObject(const char* p, SJsonObj* object);
     const char* ParseName(const char* p, PendingName& name);
+    const char* ReadQuoted(const char* p, const bool* stop, bool slashAllowed, const char*& text, int& length);
     const char* ParseValue(const char* p, SJsonItem* container, PendingName& name);
     const char* ParseString(const char* p, SJsonItem* container, PendingName& name);
     const char* ParseNumber(const char* p, SJsonItem* container, PendingName& name);
@@ -298,31 +299,48 @@ const char* SJsonReader::ParseObject(const char* p, SJsonObj* object)
 // escapes of the writer are understood.
 const char* SJsonReader::ParseName(const char* p, PendingName& name)
 {
+    const char* text;
+    int length;
+    p = ReadQuoted(p, kStop.name, false, text, length);
+    if (!p)
+        return nullptr;
+    name.reset(NewText(text, length));
+    return p + 1;
+}
+
+// The text of a name or string from just after its opening quote up to its
+// closing quote, which it returns (null for a refused byte or escape). Text
+// without escapes is given where it stands; text with escapes is decoded
+// into the scratch text.
+const char* SJsonReader::ReadQuoted(const char* p, const bool* stop, bool slashAllowed, const char*& text, int& length)
+{
     const char* first = p;
-    while (!kStop.name[static_cast<unsigned char>(*p)])
+    while (!stop[static_cast<unsigned char>(*p)])
         p++;
     if (*p == '"')
     {
-        name.reset(NewText(first, static_cast<int>(p - first)));
-        return p + 1;
+        text = first;
+        length = static_cast<int>(p - first);
+        return p;
     }
     scratch.assign(first, p - first);
     while (*p != '"')
     {
-        if (*p == 0)
-            return nullptr;
-        const int unescaped = Unescape(p[1], false);
+        if (*p != '\\')
+            return nullptr;  // the end of the text, or a raw TAB, LF or CR in a string
+        const int unescaped = Unescape(p[1], slashAllowed);
         if (unescaped < 0)
             return nullptr;
         scratch.push_back(static_cast<char>(unescaped));
         p += 2;
         const char* run = p;
-        while (!kStop.name[static_cast<unsigned char>(*p)])
+        while (!stop[static_cast<unsigned char>(*p)])
             p++;
         scratch.append(run, p - run);
     }
-    name.reset(NewText(scratch.data(), static_cast<int>(scratch.size())));
-    return p + 1;
+    text = scratch.data();
+    length = static_cast<int>(scratch.size());
+    return p;
 }
 
 // ---------------------------------------------------------------------------
@@ -437,40 +455,18 @@ const char* SJsonReader::ParseValue(const char* p, SJsonItem* container, Pending
 // the separator, where the value is added; returns the separator's position.
 const char* SJsonReader::ParseString(const char* p, SJsonItem* container, PendingName& name)
 {
-    // Most strings hold no escape and are taken straight from the text.
-    const char* first = p;
-    while (!kStop.string[static_cast<unsigned char>(*p)])
-        p++;
-    const char* last = p;
-    const bool plain = *p == '"';
-    if (!plain)
-    {
-        scratch.assign(first, p - first);
-        while (*p != '"')
-        {
-            if (*p != '\\')
-                return nullptr;  // raw TAB, LF or CR, or the end of the text
-            const int unescaped = Unescape(p[1], true);
-            if (unescaped < 0)
-                return nullptr;
-            scratch.push_back(static_cast<char>(unescaped));
-            p += 2;
-            const char* run = p;
-            while (!kStop.string[static_cast<unsigned char>(*p)])
-                p++;
-            scratch.append(run, p - run);
-        }
-    }
+    const char* text;
+    int length;
+    p = ReadQuoted(p, kStop.string, true, text, length);
+    if (!p)
+        return nullptr;
     for (p++; !IsSeparator(*p); p++)
     {
         if (*p == '"' || *p == '\\' || *p == 0)
             return nullptr;
     }
     SJsonValue* value = new SJsonValue;
-    if (plain)
-        SetText(value->text, first, static_cast<int>(last - first));
-    else
-        SetText(value->text, scratch.data(), static_cast<int>(scratch.size()));
+    SetText(value->text, text, length);
     return Attach(container, name, value) ? p : nullptr;
 }
 

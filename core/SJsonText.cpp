@@ -3,7 +3,7 @@
 // Sections:
 //   [Escapes and numbers]
 //   [Walk]           the writing rules, once, for any sink
-//   [Sinks]          a stream, a byte counter, a text being filled
+//   [Sinks]          a stream, a text being filled
 //   [Entry points]
 
 #include "core/SJsonText.h"

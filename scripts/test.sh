@@ -10,12 +10,15 @@ JOBS=$(nproc)
 
 bash "$ROOT/scripts/setup.sh"
 
+# A ctest log without its per-test progress lines.
+show_log() { grep -Ev '^ *([0-9]+/[0-9]+ Test +#|Start +[0-9]+:)' "$1" || true; }
+
 echo "== host build (portable code, sanitizers)"
 cmake -S "$ROOT" -B "$BUILD/host" -G Ninja -DKANDREL_HOST=ON >/dev/null
 cmake --build "$BUILD/host" -j "$JOBS"
 host_status=0
 ctest --test-dir "$BUILD/host" -j "$JOBS" --output-on-failure > "$BUILD/host-ctest.log" 2>&1 || host_status=$?
-grep -Ev '^ *([0-9]+/[0-9]+ Test +#|Start +[0-9]+:)' "$BUILD/host-ctest.log" || true
+show_log "$BUILD/host-ctest.log"
 
 echo "== Windows build (mingw-w64), tests under Wine"
 cmake -S "$ROOT" -B "$BUILD/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
@@ -29,7 +32,7 @@ bash "$ROOT/scripts/wine-env.sh" "$BUILD/win" bash -c '
   # Run what failed again with Wine'"'"'s own error reports on, for the log.
   WINEDEBUG=err+all,fixme+d2d ctest --test-dir "$0" --rerun-failed --output-on-failure > "$0/ctest-rerun.log" 2>&1 || true
   exit $status' "$BUILD/win" "$JOBS" || win_status=$?
-grep -Ev '^ *([0-9]+/[0-9]+ Test +#|Start +[0-9]+:)' "$BUILD/win/ctest.log" || true
+show_log "$BUILD/win/ctest.log"
 if [ $win_status -ne 0 ]; then
   echo "== failed Windows tests again, with Wine's error output"
   cat "$BUILD/win/ctest-rerun.log" || true

@@ -21,6 +21,8 @@ set(KANDREL_SHADER_SOURCES
 
 add_executable(build_shader_table shaders/build_shader_table.cpp)
 target_link_libraries(build_shader_table PRIVATE d3dcompiler ZLIB::ZLIB)
+# For the inflate bound of core/SInflate.h (a header-only constant).
+target_include_directories(build_shader_table PRIVATE ${PROJECT_SOURCE_DIR})
 
 set(KANDREL_SHADER_TABLE ${CMAKE_CURRENT_BINARY_DIR}/ShaderBlobTable.cpp)
 add_custom_command(

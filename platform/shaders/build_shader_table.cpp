@@ -19,11 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "core/SInflate.h"
+
 namespace
 {
-// SStream::InflateTo tries output buffers of up to this many times the input.
-constexpr int MAX_INFLATE_FACTOR = 16;
-
 bool ReadWholeFile(const char* path, std::string* content)
 {
     FILE* file = std::fopen(path, "rb");
@@ -117,10 +116,10 @@ int main(int argc, char** argv)
             return 1;
         }
         const unsigned int size = static_cast<unsigned int>(deflated.size());
-        if (bytecode.size() > static_cast<size_t>(size) * MAX_INFLATE_FACTOR)
+        if (bytecode.size() > static_cast<size_t>(size) * INFLATE_TO_MAX_FACTOR)
         {
             std::fprintf(stderr, "build_shader_table: %s: %u bytes of bytecode deflate to %u, more than %d to 1\n",
-                         path, static_cast<unsigned int>(bytecode.size()), size, MAX_INFLATE_FACTOR);
+                         path, static_cast<unsigned int>(bytecode.size()), size, INFLATE_TO_MAX_FACTOR);
             std::remove(outputPath);
             return 1;
         }
