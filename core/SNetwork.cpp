@@ -16,7 +16,7 @@ SNetwork::~SNetwork()
 {
 }
 
-int SNetwork::OnProgress(int, int, int, const void*, SStream*)
+int SNetwork::OnProgress(int64_t, int64_t, int, const void*, SStream*)
 {
     return NETWORK_PROGRESS_WRITE;
 }
@@ -117,7 +117,7 @@ bool SNetwork::Download(SStream* destination, const char* url)
         for (DWORD offset = 0; offset < length;) {
             DWORD pieceLength = length - offset < DWORD(PIECE_SIZE) ? length - offset : DWORD(PIECE_SIZE);
             const unsigned char* piece = block + offset;
-            int action = OnProgress(int(totalSize), int(received), int(pieceLength), piece, destination);
+            int action = OnProgress(int64_t(totalSize), int64_t(received), int(pieceLength), piece, destination);
             if (action == NETWORK_PROGRESS_ABORT) {
                 code = NETWORK_DONE_READ;
                 break;

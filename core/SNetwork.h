@@ -41,7 +41,7 @@ public:
     // Once per piece of at most PIECE_SIZE bytes, before it is written: the
     // size the server announced (0 when none), the bytes received before this
     // piece (skipped pieces included), the piece and the destination.
-    virtual int OnProgress(int totalSize, int received, int length, const void* piece, SStream* destination);
+    virtual int OnProgress(int64_t totalSize, int64_t received, int length, const void* piece, SStream* destination);
     // Exactly once, just before Download returns.
     virtual void OnDone(int code);
     // Spare hooks for subclasses; the framework never calls them.

@@ -21,8 +21,8 @@ namespace
 
 struct Progress
 {
-    int totalSize;
-    int received;
+    int64_t totalSize;
+    int64_t received;
     int length;
 };
 
@@ -30,7 +30,7 @@ struct Progress
 class RecordingNetwork : public SNetwork
 {
 public:
-    int OnProgress(int totalSize, int received, int length, const void* piece, SStream* destination) override
+    int OnProgress(int64_t totalSize, int64_t received, int length, const void* piece, SStream* destination) override
     {
         pieces.push_back({totalSize, received, length});
         if (int(pieces.size()) == abortOnPiece)
