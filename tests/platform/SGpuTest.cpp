@@ -639,12 +639,20 @@ TEST_F(GpuWindowTest, ResizeWithoutResourcesMakesThemAtTheNewSize)
     EXPECT_EQ(image.GetHeight(), 90);
 }
 
-TEST_F(GpuWindowTest, AttachWithoutAWindowLeavesTheRendererUnattached)
+TEST_F(GpuWindowTest, AttachWithoutAWindowLeavesTheRendererAndTheSharedContextAlone)
 {
+    // Held, so that a rebuilt context cannot come back at the same address.
+    ID2D1Factory1* factory = g_gpuApp->GetD2DFactory();
+    factory->AddRef();
     EXPECT_FALSE(gpu.AttachToWindow(nullptr, nullptr));
+    DestroyWindow(window);
+    EXPECT_FALSE(gpu.AttachToWindow(nullptr, window));
+    window = nullptr;
     EXPECT_EQ(gpu.GetMode(), GPU_MODE_NONE);
     EXPECT_EQ(gpu.GetDefaultEffect(), nullptr);
-    EXPECT_TRUE(g_gpuApp->HasDevice());
+    // No swap chain was tried, so nothing made the context start over.
+    EXPECT_EQ(g_gpuApp->GetD2DFactory(), factory);
+    factory->Release();
 }
 
 // What brings a window's resources back once a device can be made again.
