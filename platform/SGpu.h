@@ -156,7 +156,8 @@ public:
     int GetSurfaceCount() const { return m_surfaces.GetCount(); }
     // The effects made for this renderer (SShader::Create lists them; their
     // deletion takes them off), released and rebuilt with the resources.
-    // The default effect is the renderer's own and not among them.
+    // The default effect is the renderer's own and not among them. AddEffect
+    // takes only effects made for this renderer, each once.
     void AddEffect(SShader* effect);
     // Off the list and out of the chains of every effect of the renderer.
     void RemoveEffect(SShader* effect);

@@ -128,7 +128,9 @@ void SGpu::DetachSurface(SSurface* surface)
 
 void SGpu::AddEffect(SShader* effect)
 {
-    if (effect && m_effects.Find(effect) < 0)
+    // An effect of another renderer would leave this list dangling when its
+    // deletion takes it off its own renderer's list.
+    if (effect && effect->GetGpu() == this && m_effects.Find(effect) < 0)
         m_effects.Add(effect);
 }
 
