@@ -98,8 +98,10 @@ public:
     ~SThumbnailGrid();
 
     // The control sets this before adding images; the grid calls it with an
-    // item's surface just before it deletes the item (RemoveItem, the
-    // destructor), and the control deletes the surface from its renderer.
+    // item's surface just before it deletes the item, and the control deletes
+    // the surface from its renderer there. The control removes every item
+    // (RemoveItem(ID_ALL)) in its own destructor, while the release can still
+    // reach its renderer; the grid's destructor then finds nothing left.
     void SetSurfaceRelease(std::function<void(SSurface*)> release);
 
     // --- Geometry -------------------------------------------------------

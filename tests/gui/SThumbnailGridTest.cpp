@@ -51,10 +51,10 @@ THUMBNAIL_CHANGE Select(ID item, int state, int64_t a)
 
 // The catalogue's grid: tiles 225 x 300 with 50-pixel labels, 4 apart, in a
 // view 700 wide, so three tiles to a row (column width 229, row height 354).
-class CatalogueGrid : public ::testing::Test
+class SThumbnailGridLayout : public ::testing::Test
 {
 protected:
-    CatalogueGrid()
+    SThumbnailGridLayout()
     {
         grid.SetSpace(4);
         grid.SetTileSize(225, 300);
@@ -90,7 +90,7 @@ protected:
 
 // --- Layout -------------------------------------------------------------------
 
-TEST_F(CatalogueGrid, ThreeColumnsThenANewRow)
+TEST_F(SThumbnailGridLayout, ThreeColumnsThenANewRow)
 {
     const std::vector<ID> ids = Fill("TTTT");
     EXPECT_EQ(3, grid.GetColumns(view));
@@ -100,7 +100,7 @@ TEST_F(CatalogueGrid, ThreeColumnsThenANewRow)
     ExpectRect({4, 358, 225, 300}, PlaceOf(view, ids[3]));
 }
 
-TEST_F(CatalogueGrid, ColumnCount)
+TEST_F(SThumbnailGridLayout, ColumnCount)
 {
     Fill("HTT");
     const struct
@@ -126,7 +126,7 @@ TEST_F(CatalogueGrid, ColumnCount)
     }
 }
 
-TEST_F(CatalogueGrid, NarrowGridPlacesOneTilePerRow)
+TEST_F(SThumbnailGridLayout, NarrowGridPlacesOneTilePerRow)
 {
     const std::vector<ID> ids = Fill("TT");
     const THUMBNAIL_VIEW narrow = View(100, 2000, THUMBNAIL_OPTION_LABEL);
@@ -134,7 +134,7 @@ TEST_F(CatalogueGrid, NarrowGridPlacesOneTilePerRow)
     ExpectRect({4, 358, 225, 300}, PlaceOf(narrow, ids[1]));
 }
 
-TEST_F(CatalogueGrid, SectionHeadersStartBelowTheUnfinishedRow)
+TEST_F(SThumbnailGridLayout, SectionHeadersStartBelowTheUnfinishedRow)
 {
     grid.SetHeaderHeight(20);
     const std::vector<ID> ids = Fill("HTTTTTHTT");
@@ -147,7 +147,7 @@ TEST_F(CatalogueGrid, SectionHeadersStartBelowTheUnfinishedRow)
     ExpectRect({233, 28 + 2 * rh + 24, 225, 300}, PlaceOf(view, ids[8]));
 }
 
-TEST_F(CatalogueGrid, SectionHeaderAfterAFullRowStartsWhereTheRowWrapped)
+TEST_F(SThumbnailGridLayout, SectionHeaderAfterAFullRowStartsWhereTheRowWrapped)
 {
     grid.SetHeaderHeight(20);
     const std::vector<ID> ids = Fill("HTTTHT");
@@ -155,7 +155,7 @@ TEST_F(CatalogueGrid, SectionHeaderAfterAFullRowStartsWhereTheRowWrapped)
     ExpectRect({4, 28 + 354 + 24, 225, 300}, PlaceOf(view, ids[5]));
 }
 
-TEST_F(CatalogueGrid, HeaderCaptionLiesInsideTheSpace)
+TEST_F(SThumbnailGridLayout, HeaderCaptionLiesInsideTheSpace)
 {
     grid.AddSection("INSTALLED", ID_LAST);
     SArray<THUMBNAIL_PLACE> places;
@@ -165,7 +165,7 @@ TEST_F(CatalogueGrid, HeaderCaptionLiesInsideTheSpace)
     ExpectRect({8, 4, 684, 20}, places[0].caption);
 }
 
-TEST_F(CatalogueGrid, HeaderOfHeightZeroDrawsNoBand)
+TEST_F(SThumbnailGridLayout, HeaderOfHeightZeroDrawsNoBand)
 {
     grid.SetHeaderHeight(0);
     const std::vector<ID> ids = Fill("HT");
@@ -176,7 +176,7 @@ TEST_F(CatalogueGrid, HeaderOfHeightZeroDrawsNoBand)
     EXPECT_EQ(8, places[0].rect.y);
 }
 
-TEST_F(CatalogueGrid, ContentSize)
+TEST_F(SThumbnailGridLayout, ContentSize)
 {
     const struct
     {
@@ -210,7 +210,7 @@ TEST_F(CatalogueGrid, ContentSize)
     }
 }
 
-TEST_F(CatalogueGrid, FindItemAtHitsTilesAndLabelsOnly)
+TEST_F(SThumbnailGridLayout, FindItemAtHitsTilesAndLabelsOnly)
 {
     grid.SetHeaderHeight(20);
     const std::vector<ID> ids = Fill("HTTTT");
@@ -242,7 +242,7 @@ TEST_F(CatalogueGrid, FindItemAtHitsTilesAndLabelsOnly)
     }
 }
 
-TEST_F(CatalogueGrid, FindItemAtIgnoresTilesAboveTheView)
+TEST_F(SThumbnailGridLayout, FindItemAtIgnoresTilesAboveTheView)
 {
     const std::vector<ID> ids = Fill("TTTT");
     // The first row lies wholly above the view; a point above it finds nothing.
@@ -251,7 +251,7 @@ TEST_F(CatalogueGrid, FindItemAtIgnoresTilesAboveTheView)
     EXPECT_EQ(ids[3], grid.FindItemAt(scrolled, 10, 10));
 }
 
-TEST_F(CatalogueGrid, FrameListsOnlyVisibleRows)
+TEST_F(SThumbnailGridLayout, FrameListsOnlyVisibleRows)
 {
     const std::vector<ID> ids = Fill("TTTTTTTTT");
     // 400 high, scrolled one row down: row 1 ends in the gap above the view
@@ -268,10 +268,10 @@ TEST_F(CatalogueGrid, FrameListsOnlyVisibleRows)
 
 // --- Hover and hit rectangles ----------------------------------------------------
 
-class HoverGrid : public ::testing::Test
+class SThumbnailGridHover : public ::testing::Test
 {
 protected:
-    HoverGrid()
+    SThumbnailGridHover()
     {
         grid.SetSpace(4);
         grid.SetTileSize(100, 100);
@@ -292,7 +292,7 @@ protected:
     std::vector<ID> ids;
 };
 
-TEST_F(HoverGrid, TilesNotDrawnInTheFrameCatchNoPointer)
+TEST_F(SThumbnailGridHover, TilesNotDrawnInTheFrameCatchNoPointer)
 {
     // Drawn at scroll 104, the second row lies where the first lies at 0.
     Frame(104);
@@ -304,7 +304,7 @@ TEST_F(HoverGrid, TilesNotDrawnInTheFrameCatchNoPointer)
     EXPECT_EQ(ids[0], grid.GetHover());
 }
 
-TEST_F(HoverGrid, HitRectangleFollowsTheDrawnTile)
+TEST_F(SThumbnailGridHover, HitRectangleFollowsTheDrawnTile)
 {
     Changes changes;
     grid.SetCurrent(ids[1], 1, true, &changes);
@@ -320,7 +320,7 @@ TEST_F(HoverGrid, HitRectangleFollowsTheDrawnTile)
     ExpectRect({0, 0, 0, 0}, grid.FindItem(ids[0])->hitRect);
 }
 
-TEST_F(HoverGrid, HoverShowsAndHidesTheTooltip)
+TEST_F(SThumbnailGridHover, HoverShowsAndHidesTheTooltip)
 {
     grid.FindItem(ids[1])->tooltip = "Second";
     const THUMBNAIL_VIEW v = Frame(0);
@@ -354,7 +354,7 @@ TEST_F(HoverGrid, HoverShowsAndHidesTheTooltip)
     EXPECT_TRUE(h.hideTip);
 }
 
-TEST_F(HoverGrid, HoverNeedsTheHighlightOption)
+TEST_F(SThumbnailGridHover, HoverNeedsTheHighlightOption)
 {
     Frame(0);
     const THUMBNAIL_VIEW plain = View(320, 100, 0);
@@ -365,7 +365,7 @@ TEST_F(HoverGrid, HoverNeedsTheHighlightOption)
     EXPECT_EQ(ID_NONE, grid.GetHover());
 }
 
-TEST_F(HoverGrid, FrameMarksTheHoveredTile)
+TEST_F(SThumbnailGridHover, FrameMarksTheHoveredTile)
 {
     const THUMBNAIL_VIEW v = Frame(0);
     const VEC2 point = {110, 10};
@@ -518,10 +518,10 @@ TEST(SThumbnailGridItems, ImagesFitTheTileWithoutEnlarging)
 
 // Two rows of 100 x 100 tiles, three to a row, 4 apart; the first tile of the
 // second row follows a section header: A B C / header / D E.
-class SelectionGrid : public ::testing::Test
+class SThumbnailGridSelection : public ::testing::Test
 {
 protected:
-    SelectionGrid()
+    SThumbnailGridSelection()
     {
         grid.SetSpace(4);
         grid.SetTileSize(100, 100);
@@ -558,7 +558,7 @@ protected:
     ID a, b, c, header, d, e;
 };
 
-TEST_F(SelectionGrid, PressesSetTheCurrentItem)
+TEST_F(SThumbnailGridSelection, PressesSetTheCurrentItem)
 {
     EXPECT_TRUE(PressOn(b));
     ExpectChanges({Current(b, 1)}, changes);
@@ -578,14 +578,14 @@ TEST_F(SelectionGrid, PressesSetTheCurrentItem)
     ExpectChanges({}, changes);
 }
 
-TEST_F(SelectionGrid, DoubleClickReportsTheCurrentItemFirst)
+TEST_F(SThumbnailGridSelection, DoubleClickReportsTheCurrentItemFirst)
 {
     PressOn(d);
     grid.DoubleClick(&changes);
     ExpectChanges({Current(d, 1), {THUMBNAIL_CHANGE_ACTIVATE, ID_NONE, 0, 0, 0}}, changes);
 }
 
-TEST_F(SelectionGrid, MultipleSelectionToggles)
+TEST_F(SThumbnailGridSelection, MultipleSelectionToggles)
 {
     PressOn(a, THUMBNAIL_OPTION_MULTISEL);
     ExpectChanges({Select(a, 1, 1)}, changes);
@@ -610,7 +610,7 @@ TEST_F(SelectionGrid, MultipleSelectionToggles)
     EXPECT_FALSE(grid.IsSelected(e));
 }
 
-TEST_F(SelectionGrid, NoSelectionReportsClicks)
+TEST_F(SThumbnailGridSelection, NoSelectionReportsClicks)
 {
     PressOn(b);
     EXPECT_TRUE(PressOn(c, THUMBNAIL_OPTION_NOSEL));
@@ -622,7 +622,7 @@ TEST_F(SelectionGrid, NoSelectionReportsClicks)
     EXPECT_EQ(b, grid.GetCurrent());
 }
 
-TEST_F(SelectionGrid, ArrowKeys)
+TEST_F(SThumbnailGridSelection, ArrowKeys)
 {
     const struct
     {
@@ -652,7 +652,7 @@ TEST_F(SelectionGrid, ArrowKeys)
     }
 }
 
-TEST_F(SelectionGrid, ArrowsDoNothingAfterLandingOnAHeader)
+TEST_F(SThumbnailGridSelection, ArrowsDoNothingAfterLandingOnAHeader)
 {
     grid.SetCurrent(d, 1, false, nullptr);
     grid.MoveCurrent(-1, &changes);
@@ -663,7 +663,7 @@ TEST_F(SelectionGrid, ArrowsDoNothingAfterLandingOnAHeader)
     EXPECT_EQ(ID_NONE, grid.GetCurrent());
 }
 
-TEST_F(SelectionGrid, RemoveAllIsSilent)
+TEST_F(SThumbnailGridSelection, RemoveAllIsSilent)
 {
     grid.SelectItem(a, &changes);
     grid.SelectItem(d, &changes);
@@ -674,7 +674,7 @@ TEST_F(SelectionGrid, RemoveAllIsSilent)
     EXPECT_EQ(0, grid.GetSelection().GetCount());
 }
 
-TEST_F(SelectionGrid, RemovingASelectedItemUnselectsIt)
+TEST_F(SThumbnailGridSelection, RemovingASelectedItemUnselectsIt)
 {
     grid.SelectItem(b, &changes);
     grid.SelectItem(e, &changes);
@@ -689,7 +689,7 @@ TEST_F(SelectionGrid, RemovingASelectedItemUnselectsIt)
     EXPECT_EQ(a, grid.GetSelection()[0]);
 }
 
-TEST_F(SelectionGrid, SelectAndUnselectRules)
+TEST_F(SThumbnailGridSelection, SelectAndUnselectRules)
 {
     EXPECT_FALSE(grid.SelectItem(header, &changes));
     EXPECT_FALSE(grid.SelectItem(ID_USER + 100, &changes));
@@ -715,7 +715,7 @@ TEST_F(SelectionGrid, SelectAndUnselectRules)
     EXPECT_EQ(0, grid.GetSelection().GetCount());
 }
 
-TEST_F(SelectionGrid, SelectAllAndUnselectAllNotifyPerTile)
+TEST_F(SThumbnailGridSelection, SelectAllAndUnselectAllNotifyPerTile)
 {
     EXPECT_TRUE(grid.SelectItem(ID_ALL, &changes));
     ExpectChanges({Select(a, 1, 1), Select(b, 1, 1), Select(c, 1, 1), Select(d, 1, 1), Select(e, 1, 1)}, changes);
@@ -725,7 +725,7 @@ TEST_F(SelectionGrid, SelectAllAndUnselectAllNotifyPerTile)
     EXPECT_EQ(ID_NONE, grid.GetCurrent());
 }
 
-TEST_F(SelectionGrid, HeaderNeverBecomesCurrent)
+TEST_F(SThumbnailGridSelection, HeaderNeverBecomesCurrent)
 {
     grid.SetCurrent(header, 1, true, &changes);
     ExpectChanges({}, changes);
