@@ -66,7 +66,8 @@ struct THUMBNAIL_HOVER
 // display order, their layout, hit testing, the current item with the
 // multiple selection, the pointer's hover item, and the answers to keys and
 // presses. Operations that change the selection report the notifications
-// to send as THUMBNAIL_CHANGE records; the control sends them, keeps its
+// to send as THUMBNAIL_CHANGE records, made once the operation has changed
+// the grid, so the owner sees its outcome; the control sends them, keeps its
 // content size from GetContentSize after items change, and repaints.
 //
 // Item identifiers come from a counter starting at ID_USER and are never
