@@ -323,6 +323,15 @@ bool SDisk::DeleteEmptyFolders(const char* folder)
     FindFiles(&subFolders, (WithSeparator(folder) + "*.*").c_str(), DISK_FIND_FOLDERS);
     for (int i = 0; i < subFolders.GetCount(); ++i) {
         const SString& subFolder = *subFolders[i];
+        // A folder link is neither entered nor removed: what it points to
+        // lies outside the tree being cleaned, and keeps what the user put
+        // there.
+        // Asked without the final separator, which would name the target.
+        SString linkPath = subFolder;
+        linkPath.SetLength(linkPath.GetLength() - 1);
+        DWORD attributes = GetFileAttributesA(linkPath);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
         if (!IsFolderEmpty(subFolder)) {
             if (!DeleteEmptyFolders(subFolder))
                 return false;

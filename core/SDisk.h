@@ -61,7 +61,7 @@ public:
     // exists afterwards and, without a keep list, its content is gone.
     bool EmptyFolder(const char* folder, const char* keepList);
     // Removes every empty sub-folder below the folder, bottom up; the folder
-    // itself stays.
+    // itself stays. Folder links are left as they are, never entered.
     bool DeleteEmptyFolders(const char* folder);
     // Deletes one file, clearing a read-only attribute when needed. With
     // endProcesses, an executable that is kept locked by running copies of it
