@@ -50,9 +50,11 @@ public:
     // afterwards.
     bool CreateFolder(const char* path);
     // With deleteContent, deletes every file below the folder (RemoveFile,
-    // with endProcesses), then every sub-folder, deepest first; with
-    // deleteItself, then the folder. Stops with false at the first entry that
-    // cannot be deleted; true when everything asked for is gone.
+    // with endProcesses; executables first then, since ending a product
+    // releases the data files it holds open), then every sub-folder, deepest
+    // first; with deleteItself, then the folder. Stops with false at the
+    // first entry that cannot be deleted; true when everything asked for is
+    // gone.
     bool DeleteFolder(const char* path, bool deleteContent, bool deleteItself, bool endProcesses);
     // Deletes the folder's content, except (with a keep list such as
     // "sav|cfg") the files whose extension is listed, in any letter case, and

@@ -742,6 +742,55 @@ TEST_F(SDiskTest, DeleteFolderEndsTheRunningProduct)
     EXPECT_EQ(WaitForSingleObject(process, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
+// A running product that holds one of its data files open, listed before its
+// executable: the product is ended first, whichever way its folder is
+// cleared (uninstall, or update with and without saved games kept).
+TEST_F(SDiskTest, RunningProductHoldingADataFileIsEndedBeforeItsFilesGo)
+{
+    enum Clearing
+    {
+        DELETE_FOLDER,
+        EMPTY_FOLDER,
+        EMPTY_FOLDER_KEEPING_SAVES,
+    };
+    const struct
+    {
+        const char* label;
+        Clearing clearing;
+        std::vector<std::string> left;
+    } rows[] = {
+        {"DeleteFolder", DELETE_FOLDER, {}},
+        {"EmptyFolder", EMPTY_FOLDER, {}},
+        {"EmptyFolderKeepingSaves", EMPTY_FOLDER_KEEPING_SAVES, {"slot.sav"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::string folder = At(row.label) + "\\";
+        MakeFolder(row.label);
+        MakeFile(std::string(row.label) + "\\data.pak");
+        MakeFile(std::string(row.label) + "\\slot.sav");
+        HANDLE process = StartProduct(std::string(row.label) + "\\game.exe", "hold \"" + folder + "data.pak\" 60000");
+        ASSERT_NE(process, nullptr);
+
+        switch (row.clearing) {
+        case DELETE_FOLDER:
+            EXPECT_TRUE(m_disk.DeleteFolder(folder.c_str(), true, true, true));
+            EXPECT_FALSE(Exists(folder));
+            break;
+        case EMPTY_FOLDER:
+            EXPECT_TRUE(m_disk.EmptyFolder(folder.c_str(), nullptr));
+            break;
+        case EMPTY_FOLDER_KEEPING_SAVES:
+            EXPECT_TRUE(m_disk.EmptyFolder(folder.c_str(), "sav"));
+            break;
+        }
+        std::vector<std::string> left;
+        ForEachEntry(folder, [&](const std::string& path, DWORD) { left.push_back(path.substr(folder.size())); });
+        EXPECT_EQ(Sorted(left), row.left);
+        EXPECT_EQ(WaitForSingleObject(process, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    }
+}
+
 struct KillCase
 {
     const char* name;
