@@ -171,8 +171,8 @@ int ReadCurrentItem(ZIP_STATE& state, int index, ZIP_ITEM* item)
     memcpy(item->name, name.GetText(), size_t(name.GetLength()) + 1);
     unsigned host = unsigned(info.version >> 8);
     item->isFolder = (info.external_fa & (HasDosAttributes(host) ? DOS_FOLDER_ATTRIBUTE : MODE_FOLDER_BIT)) != 0;
-    item->compressedSize = uint32_t(info.compressed_size);
-    item->uncompressedSize = uint32_t(info.uncompressed_size);
+    item->compressedSize = info.compressed_size;
+    item->uncompressedSize = info.uncompressed_size;
     return ZIP_OK;
 }
 
@@ -310,16 +310,22 @@ int CopyStored(const unsigned char* data, uint64_t size, EntryOutput& output)
 
 // A deflated entry: raw deflate data (no zlib header) inflated straight into
 // the output's pieces. Stops at the recorded size, as the entry ends there.
+// The data reaches zlib in parts that its 32-bit counts can hold.
 int InflateDeflated(const unsigned char* data, uint64_t size, EntryOutput& output)
 {
     z_stream stream = {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return ZIP_ERR_INFLATE;
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = uInt(size);
+    uint64_t unread = size;
     int code = ZIP_OK;
     int status = Z_OK;
     while (code == ZIP_OK && status != Z_STREAM_END && output.Remaining() > 0) {
+        if (stream.avail_in == 0 && unread > 0) {
+            uInt part = unread < uint64_t(UINT_MAX) ? uInt(unread) : uInt(UINT_MAX);
+            stream.next_in = const_cast<Bytef*>(data + (size - unread));
+            stream.avail_in = part;
+            unread -= part;
+        }
         uint32_t room;
         unsigned char* piece = output.NextPiece(&room, &code);
         if (!piece)
@@ -390,13 +396,13 @@ bool SZipIsNameInside(const char* name)
 
 // --- Handles -------------------------------------------------------------------
 
-bool SZipStartsWithLocalHeader(const void* bytes, int size)
+bool SZipStartsWithLocalHeader(const void* bytes, int64_t size)
 {
     static const unsigned char SIGNATURE[4] = {0x50, 0x4B, 0x03, 0x04};
     return bytes && size >= 4 && memcmp(bytes, SIGNATURE, 4) == 0;
 }
 
-ZIP_HANDLE* SZipOpenMemory(const void* bytes, int size)
+ZIP_HANDLE* SZipOpenMemory(const void* bytes, int64_t size)
 {
     if (!bytes || size <= 0)
         return nullptr;

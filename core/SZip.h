@@ -46,8 +46,10 @@ struct ZIP_ITEM
     // The cleaned entry name, at most ZIP_NAME_SIZE - 1 characters.
     char name[ZIP_NAME_SIZE];
     bool isFolder;
-    uint32_t compressedSize;
-    uint32_t uncompressedSize;
+    // 64-bit: an entry of an archive in the zip64 form may hold 4 GiB and
+    // more.
+    uint64_t compressedSize;
+    uint64_t uncompressedSize;
 };
 
 // The caller's block as the unzip core sees it: a file it can seek in.
@@ -88,10 +90,10 @@ struct ZIP_HANDLE
 
 // True when the block is long enough for a local header and begins with its
 // signature, 50 4B 03 04: the drivers refuse anything else unopened.
-bool SZipStartsWithLocalHeader(const void* bytes, int size);
+bool SZipStartsWithLocalHeader(const void* bytes, int64_t size);
 // Opens the archive in bytes[0, size); null when it has no readable central
-// directory.
-ZIP_HANDLE* SZipOpenMemory(const void* bytes, int size);
+// directory. Archives of 4 GiB and more (the zip64 form) are read as well.
+ZIP_HANDLE* SZipOpenMemory(const void* bytes, int64_t size);
 // Base folder for extraction; a separator is appended unless the folder ends
 // with one, and an empty folder becomes "\". ZIP_ERR_ARGUMENT when the result
 // does not fit ZIP_NAME_SIZE.

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <climits>
-
 #include "core/SDisk.h"
 #include "core/SFile.h"
 
@@ -20,14 +18,15 @@ public:
         m_file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         LARGE_INTEGER size;
-        if (m_file == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_file, &size) || size.QuadPart <= 0 ||
-            size.QuadPart > INT_MAX)
+        if (m_file == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_file, &size) || size.QuadPart <= 0)
             return;
+        // The whole file in one view, whatever its size: the address space
+        // of a 64-bit process holds archives far beyond 4 GiB.
         m_mapping = CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
         if (m_mapping)
             m_view = MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0);
         if (m_view)
-            m_size = int(size.QuadPart);
+            m_size = size.QuadPart;
     }
     ~MappedFile()
     {
@@ -43,13 +42,13 @@ public:
 
     // Null when the file cannot be opened and mapped, or is empty.
     const void* GetData() const { return m_view; }
-    int GetSize() const { return m_size; }
+    int64_t GetSize() const { return m_size; }
 
 private:
     HANDLE m_file;
     HANDLE m_mapping;
     void* m_view;
-    int m_size;
+    int64_t m_size;
 };
 
 bool EndsWithSeparator(const SString& path)

@@ -12,7 +12,14 @@
 #include "core/SMem.h"
 #include "tests/core/DeflateForTests.h"
 #include "tests/core/TempFile.h"
+#include "tests/core/Zip64ForTests.h"
 #include "tests/core/ZipFixtures.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -656,6 +663,110 @@ TEST(SZipReadEntry, MemoryStreamTakesTheEntryAtItsPosition)
         EXPECT_EQ(row.position + int(content.size()), memory.Tell());
         EXPECT_TRUE(Content(&memory) == expected);
     }
+    SZipClose(handle);
+}
+
+// Memory that reads as zeros and takes room only where it is written: a
+// block of 4 GiB and more costs the few pages of an archive's headers.
+class ZeroedBlock
+{
+public:
+    explicit ZeroedBlock(uint64_t size) : m_size(size)
+    {
+#ifdef _WIN32
+        m_data = static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+#else
+        void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        m_data = data == MAP_FAILED ? nullptr : static_cast<unsigned char*>(data);
+#endif
+    }
+    ~ZeroedBlock()
+    {
+        if (!m_data)
+            return;
+#ifdef _WIN32
+        VirtualFree(m_data, 0, MEM_RELEASE);
+#else
+        munmap(m_data, m_size);
+#endif
+    }
+    ZeroedBlock(const ZeroedBlock&) = delete;
+    ZeroedBlock& operator=(const ZeroedBlock&) = delete;
+
+    unsigned char* Data() const { return m_data; }
+
+private:
+    unsigned char* m_data;
+    uint64_t m_size;
+};
+
+// A file stream that keeps nothing: it counts what it is given and compares
+// the bytes at the marks of an entry with them.
+class CheckingSink : public SFile
+{
+public:
+    explicit CheckingSink(const std::vector<Zip64Mark>& marks) : m_marks(marks) {}
+    int WriteRaw(const void* data, int n) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        for (const Zip64Mark& mark : m_marks)
+            for (size_t i = 0; i < mark.bytes.size(); ++i) {
+                uint64_t at = mark.offset + i;
+                if (at >= m_total && at < m_total + uint64_t(n) && bytes[at - m_total] != mark.bytes[i])
+                    ++m_wrongMarkBytes;
+            }
+        m_total += uint64_t(n);
+        return n;
+    }
+
+    uint64_t m_total = 0;
+    int m_wrongMarkBytes = 0;
+
+private:
+    std::vector<Zip64Mark> m_marks;
+};
+
+// An entry of 4 GiB and more (zip64 sizes) in an archive of that size, and an
+// entry past 4 GiB in it (zip64 offsets), read whole: the recorded size comes
+// out with the recorded CRC, the marks where they belong.
+TEST(SZipReadEntry, EntryOfFourGibibytesAndMoreReadsWhole)
+{
+    const uint64_t BIG = (uint64_t(1) << 32) + 7;
+    const std::vector<Zip64Entry> entries = {
+        {"first.txt", 5, {{0, "first"}}},
+        {"big.bin", BIG, {{0, "BEGIN"}, {(uint64_t(1) << 32) - 2, "four"}, {BIG - 3, "END"}}},
+        {"after.txt", 5, {{0, "after"}}},
+    };
+    const uint64_t size = LayOutZip64(entries, [](uint64_t, const std::string&) {});
+    ZeroedBlock block(size);
+    ASSERT_NE(nullptr, block.Data());
+    LayOutZip64(entries, [&](uint64_t offset, const std::string& bytes) {
+        memcpy(block.Data() + offset, bytes.data(), bytes.size());
+    });
+    ASSERT_TRUE(SZipStartsWithLocalHeader(block.Data(), int64_t(size)));
+    ZIP_HANDLE* handle = SZipOpenMemory(block.Data(), int64_t(size));
+    ASSERT_NE(nullptr, handle);
+
+    ZIP_ITEM item;
+    ASSERT_EQ(ZIP_OK, SZipGetItem(handle, 1, &item));
+    EXPECT_STREQ("big.bin", item.name);
+    EXPECT_EQ(BIG, item.uncompressedSize);
+    EXPECT_EQ(BIG, item.compressedSize);
+    SString folderPart;
+    SString target;
+    ASSERT_EQ(ZIP_OK, SZipPrepareEntry(handle, 1, item.name, &item, &folderPart, &target));
+    CheckingSink sink(entries[1].marks);
+    EXPECT_EQ(ZIP_OK, SZipReadEntry(handle, 1, &sink));
+    EXPECT_EQ(BIG, sink.m_total);
+    EXPECT_EQ(0, sink.m_wrongMarkBytes);
+
+    SArray<SMem*> small;
+    EXPECT_EQ(ZIP_OK, SZipExtractToMem(handle, 0, "first.txt", &small));
+    EXPECT_EQ(ZIP_OK, SZipExtractToMem(handle, 2, "after.txt", &small));
+    ASSERT_EQ(2, small.GetCount());
+    EXPECT_EQ("first", Content(small[0]));
+    EXPECT_EQ("after", Content(small[1]));
+    small.DeleteAll();
     SZipClose(handle);
 }
 
