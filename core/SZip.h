@@ -16,12 +16,16 @@ class SStream;
 // up to a "\..\"-style segment are dropped) and then must stay inside the base
 // folder: a cleaned name that is absolute, names a drive or stream (a colon)
 // or has a ".." segment is refused, so nothing is ever written outside it.
+// A name flagged as UTF-8 is converted to the active code page first (the
+// framework's text is 8-bit), and then cleaned and checked like any other; an
+// entry whose name the code page cannot hold exactly is refused.
 
 // Result codes (0 is success).
 enum
 {
     ZIP_OK = 0,
-    ZIP_ERR_OPEN = 0x200,         // archive not openable; output not creatable or writable; name leaves the base folder
+    ZIP_ERR_OPEN = 0x200,         // archive not openable; output not creatable or writable; name leaves the base
+                                  // folder or cannot be written as it is meant (a UTF-8 name outside the code page)
     ZIP_ERR_CORRUPT = 0x700,      // local header disagrees with the central directory, the directory is
                                   // unreadable, or an entry's data runs past the end of the archive
     ZIP_ERR_READ = 0x800,         // the entry's local extra field runs past the end of the archive
@@ -100,6 +104,8 @@ ZIP_HANDLE* SZipOpenMemory(const void* bytes, int64_t size);
 int SZipSetBaseFolder(ZIP_HANDLE* handle, const char* folder);
 // Information on entry index; with index -1, the number of entries in
 // item->index (empty name, sizes 0). Closes any entry open for reading.
+// ZIP_ERR_OPEN for an entry whose name is flagged as UTF-8 and is not valid
+// UTF-8 or does not fit the active code page.
 int SZipGetItem(ZIP_HANDLE* handle, int index, ZIP_ITEM* item);
 // Writes entry index to base folder + name, creating its folders; a folder
 // entry creates the folder only. An existing file is replaced.
@@ -143,3 +149,9 @@ SString SZipCleanName(const char* name);
 // True when the name stays below a base folder: it does not start with a
 // separator, holds no colon and has no ".." segment.
 bool SZipIsNameInside(const char* name);
+// An entry name stored as UTF-8 (general-purpose flag bit 11) in the active
+// code page; false when it is not valid UTF-8 or holds a character that the
+// code page can only stand in for (a best-fit or default character would
+// write, and later delete, another name). The host build, which has no code
+// page, stands Latin-1 in for one.
+bool SZipNameFromUtf8(const char* utf8, SString* name);

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "core/SDisk.h"
 #include "core/SFile.h"
 
@@ -58,6 +60,37 @@ bool EndsWithSeparator(const SString& path)
 }
 
 }  // namespace
+
+bool SZipNameFromUtf8(const char* utf8, SString* name)
+{
+    if (!utf8 || !*utf8) {
+        name->Set("");
+        return true;
+    }
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+    if (units <= 0)
+        return false;
+    std::wstring wide(size_t(units), L'\0');
+    if (!MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &wide[0], units))
+        return false;
+    // A UTF-8 code page takes neither flag: every character fits it.
+    const UINT codePage = GetACP();
+    const bool utf8CodePage = codePage == CP_UTF8;
+    const DWORD flags = utf8CodePage ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultFlag = utf8CodePage ? nullptr : &usedDefault;
+    int bytes = WideCharToMultiByte(codePage, flags, wide.c_str(), -1, nullptr, 0, nullptr, usedDefaultFlag);
+    if (bytes <= 0 || usedDefault)
+        return false;
+    SString converted;
+    converted.SetLength(bytes - 1);
+    if (!WideCharToMultiByte(codePage, flags, wide.c_str(), -1, converted.GetBuffer(), bytes, nullptr,
+                             usedDefaultFlag) ||
+        usedDefault)
+        return false;
+    *name = converted;
+    return true;
+}
 
 void SZipEnsureFolder(const char* base, const char* folder)
 {

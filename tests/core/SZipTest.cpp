@@ -392,6 +392,9 @@ struct MadeEntry
     int64_t recordedCrc = -1;
     int64_t compressedSize = -1;
     std::string data = "";
+    // "e" and the entry's index when empty.
+    std::string name = "";
+    uint32_t flags = 0;
 };
 
 void Put16(std::string& out, uint32_t value)
@@ -415,14 +418,14 @@ std::string MakeArchive(const std::vector<MadeEntry>& entries)
     std::string directory;
     for (size_t i = 0; i < entries.size(); ++i) {
         const MadeEntry& entry = entries[i];
-        std::string name = "e" + std::to_string(i);
+        std::string name = entry.name.empty() ? "e" + std::to_string(i) : entry.name;
         std::string data = entry.data;
         if (data.empty())
             data = entry.method == 8 ? Deflate(entry.content, -MAX_WBITS) : entry.content;
         const Bytef* content = reinterpret_cast<const Bytef*>(entry.content.data());
         uint32_t crc = uint32_t(crc32(0, content, uInt(entry.content.size())));
         std::string claims;
-        Put16(claims, 0);
+        Put16(claims, entry.flags);
         Put16(claims, uint32_t(entry.method));
         Put32(claims, 0x50210000);  // time and date
         Put32(claims, entry.recordedCrc >= 0 ? uint32_t(entry.recordedCrc) : crc);
@@ -664,6 +667,53 @@ TEST(SZipReadEntry, MemoryStreamTakesTheEntryAtItsPosition)
         EXPECT_TRUE(Content(&memory) == expected);
     }
     SZipClose(handle);
+}
+
+// Names flagged as UTF-8 (bit 11) come out in the code page (1252 under the
+// test's Wine, Latin-1 in the host build: the same bytes for these rows), or
+// the entry is refused; the cleaning and the checks against leaving the base
+// folder act on the converted name. Names without the flag keep their bytes.
+TEST(SZipGetItem, NamesFlaggedAsUtf8AreConvertedToTheCodePage)
+{
+    const uint32_t UTF8 = 0x800;
+    const struct
+    {
+        const char* label;
+        const char* stored;
+        uint32_t flags;
+        int itemCode;
+        const char* name;
+        int extractCode;
+    } rows[] = {
+        {"accent", "caf\xC3\xA9.txt", UTF8, ZIP_OK, "caf\xE9.txt", ZIP_OK},
+        {"accent without the flag", "caf\xC3\xA9.txt", 0, ZIP_OK, "caf\xC3\xA9.txt", ZIP_OK},
+        {"code-page byte without the flag", "caf\xE9.txt", 0, ZIP_OK, "caf\xE9.txt", ZIP_OK},
+        {"outside the code page", "\xE6\x97\xA5\xE6\x9C\xAC.txt", UTF8, ZIP_ERR_OPEN, "", 0},
+        {"not UTF-8", "caf\xE9.txt", UTF8, ZIP_ERR_OPEN, "", 0},
+        {"overlong slash", "a\xC0\xAF..\xC0\xAFx", UTF8, ZIP_ERR_OPEN, "", 0},
+        // Best fit would make this "../x".
+        {"full-width slash", "..\xEF\xBC\x8Fx", UTF8, ZIP_ERR_OPEN, "", 0},
+        {"climbing once converted", "\xC3\xA9/../../x", UTF8, ZIP_OK, "../x", ZIP_ERR_OPEN},
+        {"drive once converted", "C:\xC3\xA9.txt", UTF8, ZIP_OK, "\xE9.txt", ZIP_OK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        MadeEntry entry{"content", 0};
+        entry.name = row.stored;
+        entry.flags = row.flags;
+        std::string bytes = MakeArchive({entry});
+        ZIP_HANDLE* handle = SZipOpenMemory(bytes.data(), int64_t(bytes.size()));
+        ASSERT_NE(nullptr, handle);
+        ZIP_ITEM item;
+        EXPECT_EQ(row.itemCode, SZipGetItem(handle, 0, &item));
+        if (row.itemCode == ZIP_OK) {
+            EXPECT_EQ(std::string(row.name), item.name);
+            SArray<SMem*> entries;
+            EXPECT_EQ(row.extractCode, SZipExtractToMem(handle, 0, item.name, &entries));
+            entries.DeleteAll();
+        }
+        SZipClose(handle);
+    }
 }
 
 // Memory that reads as zeros and takes room only where it is written: a

@@ -173,6 +173,44 @@ TEST(SDiskExtractZip, HostileNamesStayInsideTheDestination)
     }
 }
 
+bool ExistsWide(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// Names stored as UTF-8 are written under their true names (the test's Wine
+// runs with code page 1252), and the folder deletion of an uninstall finds
+// and removes them again.
+TEST(SDiskExtractZip, Utf8NamesAreWrittenAsTheyAreMeant)
+{
+    Workspace space;
+    SDisk disk;
+    ASSERT_TRUE(disk.ExtractZip(ZipFixture("utf8-names.zip").c_str(), space.Dest().c_str()));
+    std::wstring dest = Wide(space.Dest());
+    EXPECT_TRUE(ExistsWide(dest + L"\\caf\u00e9.txt"));
+    EXPECT_TRUE(ExistsWide(dest + L"\\\u00e9t\u00e9\\a.txt"));
+    EXPECT_FALSE(ExistsWide(dest + L"\\caf\u00c3\u00a9.txt"));
+    EXPECT_EQ("coffee", ReadWholeFile(space.Dest() + "\\caf\xE9.txt"));
+
+    EXPECT_TRUE(disk.DeleteFolder(space.Dest().c_str(), true, true, true));
+    EXPECT_EQ(std::vector<std::string>(), space.List());
+}
+
+// A name that code page 1252 cannot hold stops the extraction before
+// anything of the entry is written, as a name leaving the folder does.
+TEST(SDiskExtractZip, Utf8NameOutsideTheCodePageIsRefused)
+{
+    Workspace space;
+    SDisk disk;
+    EXPECT_FALSE(disk.ExtractZip(ZipFixture("utf8-outside.zip").c_str(), space.Dest().c_str()));
+    EXPECT_EQ(std::vector<std::string>(), space.List());
+}
+
 // Writes the archive as a sparse file where the system makes one: only its
 // headers and marks take room on the disk.
 bool WriteSparseArchive(const std::string& path, const std::vector<Zip64Entry>& entries)
