@@ -339,8 +339,8 @@ bool SDisk::DeleteEmptyFolders(const char* folder)
         const SString& subFolder = *subFolders[i];
         // A folder link is neither entered nor removed: what it points to
         // lies outside the tree being cleaned, and keeps what the user put
-        // there.
-        // Asked without the final separator, which would name the target.
+        // there. Its attributes are asked without the final separator, which
+        // would name the target.
         SString linkPath = subFolder;
         linkPath.SetLength(linkPath.GetLength() - 1);
         DWORD attributes = GetFileAttributesA(linkPath);
