@@ -69,8 +69,11 @@ SFile::~SFile()
 
 bool SFile::Open(const char* path, bool write, bool create, bool read)
 {
+    // The path may be this stream's own (GetPath), which Close empties.
+    const SString ownPath(path);
+    path = ownPath;
     Close();
-    if (!path || !*path)
+    if (!*path)
         return false;
     const char* mode;
     if (!write)
