@@ -491,6 +491,26 @@ TEST(SJsonTree, SettersReplaceInPlace)
     EXPECT_TRUE(root.ReadFlag("flag"));
 }
 
+// The text given to SetString may lie inside the member it replaces; it is
+// taken before that member is deleted.
+TEST(SJsonTree, SetStringTakesTextFromTheMemberItReplaces)
+{
+    const char* longText = "a text long enough to sit in a block of its own";
+    SJsonObj root;
+    root.SetObject("label")->SetString("text", longText);
+    root.SetString("label", root.ReadObject("label")->ReadString("text"));
+    EXPECT_STREQ(longText, root.ReadString("label"));
+
+    root.SetArray("list")->items.Add(new SJsonValue(longText));
+    root.SetString("list", static_cast<SJsonValue*>(root.ReadArray("list")->items[0])->text);
+    EXPECT_STREQ(longText, root.ReadString("list"));
+
+    // A value member takes its own text back unchanged.
+    root.SetString("label", root.ReadString("label"));
+    EXPECT_STREQ(longText, root.ReadString("label"));
+    EXPECT_EQ(2, root.items.GetCount());
+}
+
 TEST(SJsonTree, Readings)
 {
     SJsonObj root;
