@@ -117,6 +117,16 @@ struct SJsonReader
     std::vector<SJsonItem*> pendingItems;
     std::vector<SString*> pendingNames;
     size_t runStart = 0;
+    // A tree with an observer stores every member at once instead: the
+    // observer may read the tree whenever a container is created, and must
+    // find every name in the index backed by its item. Containers inherit the
+    // observer, so the container the parse starts from decides for them all.
+    bool storeAtOnce = false;
+
+    explicit SJsonReader(const SJsonItem* start)
+        : storeAtOnce(start->kind != JSON_KIND_VALUE && static_cast<const SJsonContainer*>(start)->observer)
+    {
+    }
 
     const char* ParseObject(const char* p, SJsonObj* object);
     const char* ParseName(const char* p, PendingName& name);
@@ -182,6 +192,24 @@ private:
 
 bool SJsonReader::Attach(SJsonItem* container, PendingName& name, SJsonItem* item)
 {
+    if (storeAtOnce)
+    {
+        if (name && container->kind == JSON_KIND_OBJECT)
+        {
+            if (static_cast<SJsonObj*>(container)->AddNamed(name.get(), item))
+            {
+                name.release();
+                return true;
+            }
+        }
+        else if (!name && container->kind == JSON_KIND_ARRAY)
+        {
+            static_cast<SJsonArray*>(container)->items.Add(item);
+            return true;
+        }
+        delete item;
+        return false;
+    }
     const int waiting = static_cast<int>(pendingItems.size() - runStart);
     if (name)
     {
@@ -612,7 +640,7 @@ const char* SJsonParseObject(const char* text, SJsonObj* object)
 {
     if (!text || !object)
         return nullptr;
-    SJsonReader reader;
+    SJsonReader reader(object);
     return reader.ParseObject(text, object);
 }
 
@@ -620,7 +648,7 @@ const char* SJsonParseValue(const char* text, SJsonItem* container, const char* 
 {
     if (!text || !container)
         return nullptr;
-    SJsonReader reader;
+    SJsonReader reader(container);
     Run run(reader, container);
     PendingName pending;
     if (name)
