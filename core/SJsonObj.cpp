@@ -52,8 +52,12 @@ SJsonObj* SJsonObj::Clone() const
     for (int i = 0; i < items.GetCount(); i++)
     {
         SJsonItem* member = items[i]->Clone();
-        if (!copy->Add(names[i]->GetText(), member))
+        SString* name = new SString(*names[i]);
+        if (!copy->AddNamed(name, member))
+        {
+            delete name;
             delete member;
+        }
     }
     return copy;
 }

@@ -789,6 +789,40 @@ int SString::Compare(const char* text, bool noCase) const
     return SCollateCompare(GetText(), text, noCase);
 }
 
+int SString::CompareBytes(const SString& other) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(GetText());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(other.GetText());
+    const int common = std::min(m_length, other.m_length);
+    for (int i = 0; i < common; i++)
+    {
+        const int rankA = g_collate[a[i]];
+        const int rankB = g_collate[b[i]];
+        if (rankA != rankB)
+            return rankA < rankB ? -1 : 1;
+    }
+    if (m_length == other.m_length)
+        return 0;
+    return m_length < other.m_length ? -1 : 1;
+}
+
+int SString::CompareBytes(const char* text) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(GetText());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text ? text : "");
+    for (int i = 0; i < m_length; i++)
+    {
+        // The text ended first: it is a prefix of this string.
+        if (b[i] == 0)
+            return 1;
+        const int rankA = g_collate[a[i]];
+        const int rankB = g_collate[b[i]];
+        if (rankA != rankB)
+            return rankA < rankB ? -1 : 1;
+    }
+    return b[m_length] == 0 ? 0 : -1;
+}
+
 bool SString::operator==(const char* text) const
 {
     return std::strcmp(GetText(), text ? text : "") == 0;
