@@ -526,6 +526,12 @@ int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
     if (!destination)
         return ZIP_ERR_ARGUMENT;
     ZIP_STATE& state = handle->state;
+    CloseOpenEntry(state);
+    if (index < 0 || index >= EntryCount(state))
+        return ZIP_ERR_ARGUMENT;
+    code = PositionOn(state, index);
+    if (code != ZIP_OK)
+        return code;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(state.core, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return ZIP_ERR_CORRUPT;
