@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/SBytes.h"
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "core/SJsonText.h"
@@ -51,19 +52,10 @@ struct StopTable
 
 constexpr StopTable kStop;
 
-inline bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-inline bool IsSeparator(char c)
+// The bytes that end a value: a comma or a closing bracket.
+inline bool IsValueEnd(char c)
 {
     return c == ',' || c == ']' || c == '}';
-}
-
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // The byte an escape letter stands for, or -1 when the escape is refused.
@@ -488,7 +480,7 @@ const char* SJsonReader::ParseString(const char* p, SJsonItem* container, Pendin
     p = ReadQuoted(p, kStop.string, true, text, length);
     if (!p)
         return nullptr;
-    for (p++; !IsSeparator(*p); p++)
+    for (p++; !IsValueEnd(*p); p++)
     {
         if (*p == '"' || *p == '\\' || *p == 0)
             return nullptr;
@@ -537,7 +529,7 @@ const char* SJsonReader::ParseNumber(const char* p, SJsonItem* container, Pendin
     for (;; p++)
     {
         const char c = *p;
-        if (IsDigit(c))
+        if (SIsDigit(c))
         {
             // Beyond the 64-bit range the value wraps; no document holds such
             // numbers.
@@ -555,12 +547,12 @@ const char* SJsonReader::ParseNumber(const char* p, SJsonItem* container, Pendin
                 return nullptr;
             hasPoint = true;
         }
-        else if (IsBlank(c))
+        else if (SIsWhiteSpace(c))
         {
             hasBlank = true;
             continue;
         }
-        else if (IsSeparator(c))
+        else if (IsValueEnd(c))
         {
             break;
         }
@@ -589,7 +581,7 @@ const char* SJsonReader::ParseNumber(const char* p, SJsonItem* container, Pendin
         scratch.clear();
         for (const char* c = first; c <= lastCollected; c++)
         {
-            if (!IsBlank(*c))
+            if (!SIsWhiteSpace(*c))
                 scratch.push_back(*c);
         }
         value = new SJsonValue(ToFloat(scratch.data(), scratch.data() + scratch.size()));
@@ -624,7 +616,7 @@ const char* SJsonReader::ParseLiteral(const char* p, SJsonItem* container, Pendi
     }
     if (!Attach(container, name, value))
         return nullptr;
-    while (!IsSeparator(*p))
+    while (!IsValueEnd(*p))
     {
         if (*p == 0)
             return nullptr;

@@ -1,5 +1,7 @@
 #include "core/SString.h"
 
+#include "core/SBytes.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -30,11 +32,6 @@ constexpr SCollationTable BuildCollation(bool noCase)
             table[b] = table[b - 'a' + 'A'];
     }
     return table;
-}
-
-bool IsWordBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 const unsigned char kHardBlank = 0xFF;
@@ -562,7 +559,7 @@ void SString::WrapText(int flags, int width)
             breakAt = std::min(width, piece.m_length);
 
         int rest = breakAt;
-        while (rest < piece.m_length && IsWordBlank(piece.m_buffer[rest]))
+        while (rest < piece.m_length && SIsWhiteSpace(piece.m_buffer[rest]))
             rest++;
         const bool continued = rest < piece.m_length;
         p = continued ? p + begin + rest : next;
@@ -699,10 +696,10 @@ SString SString::GetWord(int start, int* next) const
     if (start < 0)
         return SString();
     int position = start;
-    while (position < m_length && IsWordBlank(m_buffer[position]))
+    while (position < m_length && SIsWhiteSpace(m_buffer[position]))
         position++;
     int end = position;
-    while (end < m_length && !IsWordBlank(m_buffer[end]))
+    while (end < m_length && !SIsWhiteSpace(m_buffer[end]))
         end++;
     if (next)
         *next = end;

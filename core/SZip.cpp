@@ -7,6 +7,7 @@
 #include <minizip/unzip.h>
 #include <zlib.h>
 
+#include "core/SBytes.h"
 #include "core/SCrc32.h"
 #include "core/SMem.h"
 #include "core/SStream.h"
@@ -28,11 +29,6 @@ constexpr unsigned long MODE_FOLDER_BIT = 0x40000000;
 constexpr unsigned long FLAG_ENCRYPTED = 0x1;
 constexpr unsigned long METHOD_STORED = 0;
 constexpr unsigned long METHOD_DEFLATED = 8;
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 // --- The caller's block as a file for the unzip core --------------------------
 
@@ -350,7 +346,7 @@ SString SZipCleanName(const char* name)
             rest += 2;
             continue;
         }
-        if (IsSeparator(rest[0])) {
+        if (SIsPathSeparator(rest[0])) {
             ++rest;
             continue;
         }
@@ -374,11 +370,11 @@ bool SZipIsNameInside(const char* name)
 {
     if (!name)
         return true;
-    if (IsSeparator(name[0]) || strchr(name, ':'))
+    if (SIsPathSeparator(name[0]) || strchr(name, ':'))
         return false;
     const char* segment = name;
     for (const char* p = name;; ++p) {
-        if (*p == 0 || IsSeparator(*p)) {
+        if (*p == 0 || SIsPathSeparator(*p)) {
             if (p - segment == 2 && segment[0] == '.' && segment[1] == '.')
                 return false;
             if (*p == 0)
@@ -440,7 +436,7 @@ int SZipSetBaseFolder(ZIP_HANDLE* handle, const char* folder)
     if (!folder)
         folder = "";
     size_t length = strlen(folder);
-    bool addSeparator = length == 0 || !IsSeparator(folder[length - 1]);
+    bool addSeparator = length == 0 || !SIsPathSeparator(folder[length - 1]);
     if (length + (addSeparator ? 1 : 0) > size_t(ZIP_NAME_SIZE - 1))
         return ZIP_ERR_ARGUMENT;
     char* base = handle->state.baseFolder;
@@ -509,7 +505,7 @@ int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* 
 
     int split = -1;
     for (int i = 0; name[i]; ++i)
-        if (IsSeparator(name[i]))
+        if (SIsPathSeparator(name[i]))
             split = i;
     folderPart->Set(name);
     folderPart->SetLength(split + 1);
@@ -576,7 +572,7 @@ int SZipExtractToMem(ZIP_HANDLE* handle, int index, const char* name, SArray<SMe
     SString folderPart;
     SString target;
     int code = SZipPrepareEntry(handle, index, name, &item, &folderPart, &target);
-    if (code != ZIP_OK || item.isFolder || IsSeparator(target[target.GetLength() - 1]))
+    if (code != ZIP_OK || item.isFolder || SIsPathSeparator(target[target.GetLength() - 1]))
         return code;
 
     SMem* entry = new SMem();
