@@ -142,6 +142,16 @@ int PositionOn(ZIP_STATE& state, int index)
     return ZIP_OK;
 }
 
+// Closes any entry open for reading and positions on entry index:
+// ZIP_ERR_ARGUMENT for an index outside the archive.
+int CloseAndPositionOn(ZIP_STATE& state, int index)
+{
+    CloseOpenEntry(state);
+    if (index < 0 || index >= EntryCount(state))
+        return ZIP_ERR_ARGUMENT;
+    return PositionOn(state, index);
+}
+
 // Reads the information of the entry the core stands on. Opening the entry
 // without decompression makes the core compare its local header with the
 // central directory and tells where the local extra field ends.
@@ -477,10 +487,7 @@ int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* 
     if (code != ZIP_OK)
         return code;
     ZIP_STATE& state = handle->state;
-    CloseOpenEntry(state);
-    if (index < 0 || index >= EntryCount(state))
-        return ZIP_ERR_ARGUMENT;
-    code = PositionOn(state, index);
+    code = CloseAndPositionOn(state, index);
     if (code != ZIP_OK)
         return code;
     code = CurrentItem(state, index, item);
@@ -522,10 +529,7 @@ int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
     if (!destination)
         return ZIP_ERR_ARGUMENT;
     ZIP_STATE& state = handle->state;
-    CloseOpenEntry(state);
-    if (index < 0 || index >= EntryCount(state))
-        return ZIP_ERR_ARGUMENT;
-    code = PositionOn(state, index);
+    code = CloseAndPositionOn(state, index);
     if (code != ZIP_OK)
         return code;
     unz_file_info64 info;
