@@ -226,8 +226,8 @@ bool SGui::Create(const char* caption, uint64_t style, const REC2* rect, HWND pa
     }
     m_hwnd = hwnd;
     UpdateClientOrigin();
-    // A renderer that cannot make its resources now is attached again at
-    // the next size change or paint.
+    // A renderer that cannot make its resources now stays attached and makes
+    // them at a later frame or size change.
     if (design)
         m_gpu.CreateOffscreen(2, 2);
     else
@@ -297,12 +297,12 @@ LRESULT SGui::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SIZE:
         UpdateClientOrigin();
-        UpdateRenderer(true);
+        if (m_gpu.GetMode() == GPU_MODE_WINDOW)
+            m_gpu.Resize();
         break;
     case WM_PAINT:
         if (m_systemPainted)
             break;
-        UpdateRenderer(false);
         Paint();
         ValidateRect(hwnd, nullptr);
         return 0;
@@ -312,10 +312,7 @@ LRESULT SGui::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         {
             m_repaintPending = false;
             if (m_hwnd && m_visible)
-            {
-                UpdateRenderer(false);
                 Paint();
-            }
         }
         m_windowLock.Unlock();
         return 0;
@@ -323,16 +320,6 @@ LRESULT SGui::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-void SGui::UpdateRenderer(bool resized)
-{
-    if (m_designMode || !m_hwnd)
-        return;
-    if (m_gpu.GetMode() == GPU_MODE_NONE)
-        m_gpu.AttachToWindow(this, m_hwnd);
-    else if (resized)
-        m_gpu.Resize();
 }
 
 void SGui::Paint()
@@ -693,14 +680,19 @@ void SGui::SetFocusCtrl(SGuiBase* ctrl, bool notify)
 void SGui::Invalidate()
 {
     m_windowLock.Lock();
-    if (!m_repaintPending && m_hwnd && m_visible)
-    {
-        m_repaintPending = true;
-        // A message that was never queued must not block every later repaint.
-        if (!PostMessageA(m_hwnd, GUI_MSG_REPAINT, 0, 0))
-            m_repaintPending = false;
-    }
+    if (m_hwnd && m_visible)
+        PostRepaint();
     m_windowLock.Unlock();
+}
+
+void SGui::PostRepaint()
+{
+    if (m_repaintPending)
+        return;
+    m_repaintPending = true;
+    // A message that was never queued must not block every later repaint.
+    if (!PostMessageA(m_hwnd, GUI_MSG_REPAINT, 0, 0))
+        m_repaintPending = false;
 }
 
 void SGui::Redraw()
@@ -710,15 +702,12 @@ void SGui::Redraw()
     {
         if (GetCurrentThreadId() == m_threadId)
         {
-            UpdateRenderer(false);
             Paint();
             m_repaintPending = false;
         }
-        else if (!m_repaintPending)
+        else
         {
-            m_repaintPending = true;
-            if (!PostMessageA(m_hwnd, GUI_MSG_REPAINT, 0, 0))
-                m_repaintPending = false;
+            PostRepaint();
         }
     }
     m_windowLock.Unlock();

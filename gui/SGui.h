@@ -202,9 +202,8 @@ private:
     void ResetFields();
     // The client origin from the frame insets.
     void UpdateClientOrigin();
-    // A renderer that could not make its resources is attached again (window
-    // mode only); one that is attached follows the window's size.
-    void UpdateRenderer(bool resized);
+    // Under the window lock: posts GUI_MSG_REPAINT unless one is pending.
+    void PostRepaint();
     // Forgets the control in this window's fields, maps and cells.
     void ForgetOwnCtrl(SGuiBase* ctrl);
 };
