@@ -84,6 +84,11 @@ SGui::~SGui()
         DestroyWindow(hwnd);
     }
     Reset();
+    // The root cell outlives this body and the maps its control would be
+    // forgotten in: its hosted control goes while the window is whole.
+    SGuiBase* hosted = m_root.m_hostedCtrl;
+    m_root.m_hostedCtrl = nullptr;
+    delete hosted;
     Unregister();
     // A later activation request must not reach a window that is gone.
     if (g_appWnd && g_appWnd->m_application == this)
