@@ -172,7 +172,9 @@ void SGui::Reset()
 
 void SGui::ClearLayout(bool reset)
 {
+    // Both name cells that are about to go.
     m_designSelection = nullptr;
+    m_sizerCell = nullptr;
     if (reset)
     {
         if (m_caretCtrl)

@@ -61,8 +61,8 @@ public:
     // removed, the renderer released and every field back to its default.
     void Reset();
     // Deletes every control and cell and empties the lists and maps. With the
-    // flag, also forgets the caret control and drops the focus without
-    // notifications.
+    // flag, also forgets the caret control and drops a focus inside this
+    // window without notifications.
     void ClearLayout(bool reset);
 
     // --- Window maps --------------------------------------------------------------
@@ -132,39 +132,53 @@ public:
     void Paint();
 
     // --- Fields, in order ---------------------------------------------------------
+    // A design canvas of the layout editor: offscreen renderer, design gaps.
     bool m_designMode;
     DWORD m_threadId;
+    // WM_PAINT goes to DefWindowProcA (a window painted by a hosted control).
     bool m_systemPainted;
     HWND m_hwnd;
     SGpu m_gpu;
     uint64_t m_style;
+    // Tracking limits of the client area; 0 = none.
     int m_minWidth;
     int m_minHeight;
     int m_maxWidth;
     int m_maxHeight;
     int m_borderWidth;
     int m_captionHeight;
+    // Pixels between cells, after a sizer, and extra in design mode (set by
+    // the constructor only).
     int m_gap;
     int m_sizerGap;
     int m_designGap;
     SFont* m_captionFont;
+    // Set by an accepted close and by Reset, cleared by Create; timers are
+    // ignored while it is set.
     bool m_closing;
     bool m_restored;
     bool m_closeEnabled;
     bool m_inputEnabled;
     bool m_disabled;
+    // The toolkit's record of the shown state: whoever shows or hides the
+    // window sets it.
     bool m_visible;
+    // A TAB splits it into a left and a centred part.
     SString m_caption;
     HCURSOR m_cursor;
     bool m_cursorShown;
+    // Owned by the renderer.
     SSurface* m_icon;
     NOTIFYICONDATAA m_trayData;
+    // A GUI_MSG_REPAINT is queued; guarded by the window lock.
     bool m_repaintPending;
     bool m_modified;
+    // Position of the client area inside the window (the own frame).
     int m_clientOriginX;
     int m_clientOriginY;
     bool m_modal;
     int64_t m_modalResult;
+    // Colours, 0xAABBGGRR.
     uint32_t m_borderColor;
     uint32_t m_captionColor;
     uint32_t m_captionTextColor;
@@ -174,10 +188,13 @@ public:
     uint32_t m_sizerColor;
     uint32_t m_focusColor;
     SGuiCell m_root;
+    // Visible cells without sub-cells, visible split cells, every page cell
+    // of the layout, and the page objects (not owned).
     SArray<SGuiCell*> m_leafCells;
     SArray<SGuiCell*> m_splitCells;
     SArray<SGuiCell*> m_pageCells;
     SArray<SGuiPage*> m_pages;
+    // Controls by serial number (timers), identifier and name.
     SMap<int, SGuiBase*> m_serialMap;
     SMap<ID, SGuiBase*> m_idMap;
     SMapString<SGuiBase*> m_nameMap;
@@ -186,11 +203,15 @@ public:
     SGuiBase* m_pressedMiddle;
     SGuiBase* m_pressedRight;
     bool m_captionPressed;
+    // The control whose caret blinks on timer 1.
     SGuiBase* m_caretCtrl;
+    // Guards m_repaintPending.
     SLock m_windowLock;
+    // Outer size of the designed window, and the outlined cell (design mode).
     int m_designWidth;
     int m_designHeight;
     SGuiCell* m_designSelection;
+    // A sizer drag under way: the split cell, the gap and the last point.
     SGuiCell* m_sizerCell;
     int m_sizerIndex;
     int m_sizerLastX;

@@ -116,27 +116,37 @@ public:
     // The window of the control's cell, or null.
     SGui* GetWindow() const;
 
+    // Unique in the process; the control's timer is serial + 100.
     int m_serial;
     ID m_id;
+    // Owned copy of the control's layout object, written back on save.
     SJsonItem* m_layout;
     SString m_name;
+    // The cell that holds the control; its window and page are the control's.
     SGuiCell* m_cell;
     bool m_created;
+    // Three-letter layout type code.
     uint32_t m_typeCode;
     uint64_t m_style;
     uint64_t m_option;
     uint32_t m_align;
+    // Painted only with both shown flags; focus needs m_shown; repaints after
+    // input need m_visible; mouse input needs m_enabled.
     bool m_visible;
     bool m_shown;
     bool m_enabled;
     SString m_caption;
     SString m_tooltip;
+    // Receives the CTRL_NOTIFY_ codes in OnNotify; null = the control itself.
     SGuiBase* m_parentCtrl;
+    // Colours, 0xAABBGGRR; a border colour of GUI_DEFAULT_COLOR means the
+    // accent colour.
     uint32_t m_backColor;
     uint32_t m_textColor;
     uint32_t m_darkColor;
     uint32_t m_accentColor;
     uint32_t m_borderColor;
+    // Fonts drawn with (not owned); null = the own fonts.
     SFont* m_font;
     SFont* m_boldFont;
     SFont m_ownFont;
@@ -148,25 +158,34 @@ public:
     int m_contentHeight;
     int m_viewWidth;
     int m_viewHeight;
+    // The bars may appear; each shows when the view is smaller than the
+    // content along its axis.
     bool m_hScroll;
     bool m_vScroll;
     int m_scrollStepX;
     int m_scrollStepY;
+    // -1 none, 0 the horizontal thumb dragged, 1 the vertical one; the
+    // pointer's offset inside the dragged thumb.
     int m_dragPart;
     int m_grabOffset;
     int m_caretWidth;
     int m_caretHeight;
+    // GUI_DEFAULT_COLOR draws 0xE0E0E0.
     uint32_t m_caretColor;
     bool m_caretActive;
+    // Control coordinates.
     REC2 m_caretRect;
+    // 0 hidden, else drawn; flipped by the window's timer 1.
     int m_caretPhase;
     int m_imageMode;
+    // A surface of the window's renderer; owned means made by the control.
     SSurface* m_icon;
     bool m_iconOwned;
     // Effect chain the control's images are drawn through; nothing sets it.
     SShader* m_imageEffect;
     // Images by number (surfaces of the window's renderer), null unless set.
     SArray<SSurface*>* m_images;
+    // CTRL_CAN_ bits of the edit shortcuts the control serves.
     uint32_t m_capabilities;
 
 private:

@@ -80,22 +80,32 @@ public:
     void ForgetPageFocus(const SGuiBase* ctrl);
 
     SGui* m_window;
+    // Null for the root.
     SGuiCell* m_parent;
+    // Receives the notifications of the cell's controls instead of the window.
     SGuiPage* m_page;
+    // Owned outside the control list (a control that split its own cell).
     SGuiBase* m_hostedCtrl;
     int m_kind;
+    // GUI_DEFAULT_COLOR: the window's cell colour.
     uint32_t m_color;
+    // GUI_CELL_LEFT | RIGHT | TOP | BOTTOM: the sides that keep their gap.
     uint32_t m_borderMask;
     int m_currentCtrl;
     SArray<SGuiBase*> m_ctrls;
     int m_currentPage;
     SArray<SGuiCell*> m_cells;
+    // Per sub-cell: the control focused when that page was last left (not
+    // owned), the size (-1 flexible), the sizer flag, the minimum size.
     SArray<SGuiBase*> m_pageFocus;
     SArray<int> m_sizes;
     SArray<bool> m_sizers;
     SArray<int> m_minSizes;
+    // The sizes a layout pass computes with.
     SArray<int> m_workSizes;
+    // In client coordinates less the client origin.
     REC2 m_rect;
+    // {0, 0, width, height}: the controls' coordinates.
     REC2 m_localRect;
 
 private:

@@ -108,6 +108,9 @@ TEST(Gui, CreatedWindowIsHiddenRegisteredAndHasARenderer)
     SGui* found = nullptr;
     EXPECT_TRUE(g_guiMap.Get(window.m_hwnd, &found));
     EXPECT_EQ(found, &window);
+    SThreadWindows* record = nullptr;
+    ASSERT_TRUE(g_threadMap.Get(GetCurrentThreadId(), &record));
+    EXPECT_TRUE(record->guiMap.Get(window.m_hwnd, nullptr));
     // Measured under Wine: the renderer attaches to the 0 x 0 window and
     // follows the client size that Create sets next.
     EXPECT_EQ(window.m_gpu.GetMode(), GPU_MODE_WINDOW);
