@@ -7,6 +7,7 @@
 #include <dsound.h>
 
 #include <gtest/gtest.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SGuiBase.h"
+#include "gui/SGuiTip.h"
 #include "platform/SCursor.h"
 #include "platform/SFont.h"
 #include "platform/SGpuApp.h"
@@ -39,6 +41,8 @@ enum
     STEP_GLOBALS_GONE = 7,
     STEP_BUFFERS_GONE = 8,
     STEP_NOT_FOUND = 9,
+    STEP_COM = 10,
+    STEP_HOSTED = 11,
 };
 
 bool ClassExists(const char* name)
@@ -69,6 +73,14 @@ int StartAndStop(uint32_t flags)
         if (!window.Create("child", GUI_STYLE_BORDER, &rect, nullptr, 4, false))
             return STEP_WINDOW;
     }
+    // The tooltip holds a renderer: SExit deletes it before the GPU context.
+    g_tooltip = new SGuiTip;
+    if (!g_tooltip->Create("", GUI_STYLE_TOOL | GUI_STYLE_TOPMOST, nullptr, nullptr, 0, false))
+        return STEP_WINDOW;
+    if (g_drawFocusMark != ((flags & SINIT_FOCUSMARK) != 0))
+        return STEP_STATE;
+    if ((flags & SINIT_HOSTED) && g_modulePath.IsEmpty())
+        return STEP_HOSTED;
     if (flags & SINIT_AUDIO)
     {
         // No sound device under Wine: the first failure is not one that may
@@ -95,9 +107,22 @@ int StartAndStop(uint32_t flags)
         if (font.GetName().GetCapacity() != 0)
             return STEP_BUFFERS_GONE;
     }
-    if (g_emptyString.GetCapacity() != 0 || g_exePath.GetCapacity() != 0)
+    if (g_emptyString.GetCapacity() != 0 || g_exePath.GetCapacity() != 0 || g_tooltip)
         return STEP_BUFFERS_GONE;
     return STEP_OK;
+}
+
+// The thread's apartment is entered before SInit (the host's, or one SInit
+// cannot change); SExit must leave it entered: a further initialisation then
+// only counts up (S_FALSE).
+int StartAndStopInsideAnApartment(uint32_t flags, DWORD model)
+{
+    if (FAILED(CoInitializeEx(nullptr, model)))
+        return STEP_COM;
+    const int result = StartAndStop(flags);
+    if (result != STEP_OK)
+        return result;
+    return CoInitializeEx(nullptr, model) == S_FALSE ? STEP_OK : STEP_COM;
 }
 }  // namespace
 
@@ -107,6 +132,10 @@ int RunChildScenario(const char* name)
         return StartAndStop(SINIT_NETWORK);
     if (std::strncmp(name, "audio", 5) == 0)
         return StartAndStop(SINIT_AUDIO);
+    if (std::strncmp(name, "hosted", 6) == 0)
+        return StartAndStopInsideAnApartment(SINIT_HOSTED | SINIT_FOCUSMARK, COINIT_APARTMENTTHREADED);
+    if (std::strncmp(name, "multithreaded", 13) == 0)
+        return StartAndStopInsideAnApartment(0, COINIT_MULTITHREADED);
     if (std::strncmp(name, "activate", 8) == 0)
         return SActivateRunningInstance() ? STEP_OK : STEP_NOT_FOUND;
     return -1;
@@ -120,6 +149,18 @@ TEST(Startup, StartsAndStopsTheFramework)
 TEST(Startup, AudioWithoutADeviceEndsAtOnce)
 {
     EXPECT_EQ(RunChildProcess("audio"), static_cast<DWORD>(STEP_OK));
+}
+
+TEST(Startup, HostedStartLeavesComToTheHost)
+{
+    EXPECT_EQ(RunChildProcess("hosted"), static_cast<DWORD>(STEP_OK));
+}
+
+TEST(Startup, ComIsUninitialisedOnlyWhenStartUpInitialisedIt)
+{
+    // SInit's apartment-threaded initialisation fails on a multithreaded
+    // thread; SExit must not end the apartment that it did not enter.
+    EXPECT_EQ(RunChildProcess("multithreaded"), static_cast<DWORD>(STEP_OK));
 }
 
 TEST(Startup, SecondStartActivatesTheRunningApplicationOnce)
