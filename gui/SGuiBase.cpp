@@ -15,6 +15,16 @@ int g_ctrlSerial = ID_USER;
 namespace
 {
 constexpr uint32_t DEFAULT_CARET_COLOR = 0xE0E0E0;
+constexpr int MIN_THUMB_LENGTH = 8;
+
+// Start offset and length of a thumb along a track of the length.
+void PlaceThumb(int trackLength, int scroll, int view, int content, int* offset, int* length)
+{
+    const float track = static_cast<float>(trackLength);
+    const float total = static_cast<float>(content);
+    *offset = static_cast<int>(track * (scroll / total));
+    *length = std::max(MIN_THUMB_LENGTH, static_cast<int>(track * std::clamp(view / total, 0.0f, 1.0f)));
+}
 }  // namespace
 
 SGuiBase::SGuiBase()
@@ -191,43 +201,28 @@ void SGuiBase::DrawCaret(SGpu* gpu)
 
 void SGuiBase::DrawScrollBars(SGpu* gpu, REC2* inner)
 {
-    if (!gpu || !m_cell)
+    if (!gpu)
         return;
-    const int width = m_cell->m_localRect.w;
-    const int height = m_cell->m_localRect.h;
-    const int bar = m_scrollBarWidth;
-    const bool hShown = IsHScrollShown();
-    const bool vShown = IsVScrollShown();
     uint32_t thumbColor = m_accentColor;
     if (!m_enabled)
         thumbColor = m_borderColor == GUI_DEFAULT_COLOR ? m_accentColor : m_borderColor;
-    if (hShown)
+    REC2 track;
+    REC2 thumb;
+    if (IsHScrollShown())
     {
-        const REC2 track = {0, height - bar, vShown ? width - bar : width, bar};
+        GetHScrollBar(&track, &thumb, true);
         gpu->FillRectangle(&track, m_darkColor);
-        const float length = static_cast<float>(track.w);
-        const float content = static_cast<float>(std::max(1, m_contentWidth));
-        int thumbLength = static_cast<int>(length * std::clamp(m_viewWidth / content, 0.0f, 1.0f));
-        thumbLength = std::max(thumbLength, 8);
-        const REC2 thumb = {track.x + static_cast<int>(length * (m_scrollX / content)), track.y + 1, thumbLength,
-                            std::max(0, bar - 1)};
         gpu->FillRectangle(&thumb, thumbColor);
     }
-    if (vShown)
+    if (IsVScrollShown())
     {
-        const REC2 track = {width - bar, 0, bar, hShown ? height - bar : height};
+        GetVScrollBar(&track, &thumb, true);
         gpu->FillRectangle(&track, m_darkColor);
-        const float length = static_cast<float>(track.h);
-        const float content = static_cast<float>(std::max(1, m_contentHeight));
-        int thumbLength = static_cast<int>(length * std::clamp(m_viewHeight / content, 0.0f, 1.0f));
-        thumbLength = std::max(thumbLength, 8);
-        const REC2 thumb = {track.x + 1, track.y + static_cast<int>(length * (m_scrollY / content)),
-                            std::max(0, bar - 1), thumbLength};
         gpu->FillRectangle(&thumb, thumbColor);
     }
-    if (hShown && vShown && inner)
+    if (IsHScrollShown() && IsVScrollShown() && inner)
     {
-        const REC2 corner = {inner->x + inner->w, inner->y + inner->h, bar, bar};
+        const REC2 corner = {inner->x + inner->w, inner->y + inner->h, m_scrollBarWidth, m_scrollBarWidth};
         gpu->FillRectangle(&corner, m_darkColor);
     }
 }
@@ -302,6 +297,52 @@ bool SGuiBase::IsHScrollShown() const
 bool SGuiBase::IsVScrollShown() const
 {
     return m_vScroll && m_viewHeight < m_contentHeight;
+}
+
+void SGuiBase::GetHScrollBar(REC2* track, REC2* thumb, bool inset) const
+{
+    *track = REC2{0, 0, 0, 0};
+    if (thumb)
+        *thumb = REC2{0, 0, 0, 0};
+    if (!m_cell || !IsHScrollShown())
+        return;
+    const int bar = m_scrollBarWidth;
+    const REC2& local = m_cell->m_localRect;
+    *track = REC2{0, local.h - bar, IsVScrollShown() ? local.w - bar : local.w, bar};
+    if (!thumb)
+        return;
+    int offset = 0;
+    int length = 0;
+    PlaceThumb(track->w, m_scrollX, m_viewWidth, m_contentWidth, &offset, &length);
+    *thumb = REC2{track->x + offset, track->y, length, track->h};
+    if (inset)
+    {
+        thumb->y += 1;
+        thumb->h = std::max(0, thumb->h - 1);
+    }
+}
+
+void SGuiBase::GetVScrollBar(REC2* track, REC2* thumb, bool inset) const
+{
+    *track = REC2{0, 0, 0, 0};
+    if (thumb)
+        *thumb = REC2{0, 0, 0, 0};
+    if (!m_cell || !IsVScrollShown())
+        return;
+    const int bar = m_scrollBarWidth;
+    const REC2& local = m_cell->m_localRect;
+    *track = REC2{local.w - bar, 0, bar, IsHScrollShown() ? local.h - bar : local.h};
+    if (!thumb)
+        return;
+    int offset = 0;
+    int length = 0;
+    PlaceThumb(track->h, m_scrollY, m_viewHeight, m_contentHeight, &offset, &length);
+    *thumb = REC2{track->x, track->y + offset, track->w, length};
+    if (inset)
+    {
+        thumb->x += 1;
+        thumb->w = std::max(0, thumb->w - 1);
+    }
 }
 
 REC2 SGuiBase::GetInnerRect() const

@@ -97,6 +97,11 @@ public:
     int GetInnerHeight() const;
     bool IsHScrollShown() const;
     bool IsVScrollShown() const;
+    // Track and thumb of a bar in control coordinates; all zero when the bar
+    // is not shown. The thumb is at least 8 pixels long; with inset it loses
+    // one pixel on its outer side across the bar.
+    void GetHScrollBar(REC2* track, REC2* thumb, bool inset) const;
+    void GetVScrollBar(REC2* track, REC2* thumb, bool inset) const;
     // The point (control coordinates) lies in the inner rectangle, right and
     // bottom edges excluded.
     bool ContainsPoint(int x, int y) const;

@@ -289,3 +289,70 @@ TEST(GuiBase, CaretRectangleIsClippedToTheInnerRectangle)
     ctrl->m_caretRect = REC2{60, 0, 2, 10};
     EXPECT_EQ(ctrl->GetCaretRect().w, 0);
 }
+
+// --- Scroll-bar geometry ----------------------------------------------------------
+
+struct BarCase
+{
+    int cell[2];
+    int content[2];
+    int view[2];
+    int scroll[2];
+    bool inset;
+    REC2 hTrack, hThumb, vTrack, vThumb;
+};
+
+class GuiBaseBars : public testing::TestWithParam<BarCase>
+{
+};
+
+namespace
+{
+void ExpectRect(const REC2& actual, const REC2& expected, const char* what)
+{
+    EXPECT_EQ(actual.x, expected.x) << what;
+    EXPECT_EQ(actual.y, expected.y) << what;
+    EXPECT_EQ(actual.w, expected.w) << what;
+    EXPECT_EQ(actual.h, expected.h) << what;
+}
+}  // namespace
+
+TEST_P(GuiBaseBars, TracksAndThumbsFollowTheScrollModel)
+{
+    const BarCase& row = GetParam();
+    SGuiCell cell(nullptr, nullptr, nullptr);
+    cell.m_localRect = REC2{0, 0, row.cell[0], row.cell[1]};
+    ProbeCtrl* ctrl = new ProbeCtrl;
+    ctrl->Create(0);
+    ctrl->m_cell = &cell;
+    cell.m_ctrls.Add(ctrl);
+    ctrl->m_hScroll = true;
+    ctrl->m_vScroll = true;
+    ctrl->SetContentSize(row.content[0], row.content[1]);
+    ctrl->SetViewSize(row.view[0], row.view[1]);
+    ctrl->m_scrollX = row.scroll[0];
+    ctrl->m_scrollY = row.scroll[1];
+    REC2 track;
+    REC2 thumb;
+    ctrl->GetHScrollBar(&track, &thumb, row.inset);
+    ExpectRect(track, row.hTrack, "horizontal track");
+    ExpectRect(thumb, row.hThumb, "horizontal thumb");
+    ctrl->GetVScrollBar(&track, &thumb, row.inset);
+    ExpectRect(track, row.vTrack, "vertical track");
+    ExpectRect(thumb, row.vThumb, "vertical thumb");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiBaseBars,
+    testing::Values(
+        BarCase{{208, 208}, {1000, 1000}, {200, 200}, {0, 400}, false,
+                {0, 200, 200, 8}, {0, 200, 40, 8}, {200, 0, 8, 200}, {200, 80, 8, 40}},
+        // Inset: one pixel off the outer side across the bar.
+        BarCase{{208, 208}, {1000, 1000}, {200, 200}, {0, 400}, true,
+                {0, 200, 200, 8}, {0, 201, 40, 7}, {200, 0, 8, 200}, {201, 80, 7, 40}},
+        // A proportion below one pixel still gives an 8-pixel thumb.
+        BarCase{{108, 10}, {100, 5000}, {100, 100}, {0, 0}, false,
+                {0, 0, 0, 0}, {0, 0, 0, 0}, {100, 0, 8, 10}, {100, 0, 8, 8}},
+        // No bar needed: everything zero.
+        BarCase{{100, 100}, {50, 50}, {100, 100}, {0, 0}, false,
+                {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
