@@ -7,6 +7,7 @@
 #include "gui/SGui.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiPage.h"
+#include "gui/SGuiTip.h"
 #include "platform/SDrawGeometry.h"
 #include "platform/SGpu.h"
 
@@ -229,8 +230,41 @@ void SGuiBase::DrawScrollBars(SGpu* gpu, REC2* inner)
 
 int64_t SGuiBase::OnEvent(int code, int64_t a, int64_t, void*)
 {
-    if (code == CTRL_EVENT_FOCUS && a == 0)
-        EndCaret();
+    switch (code)
+    {
+    case CTRL_EVENT_LDOWN:
+    case CTRL_EVENT_LUP:
+    case CTRL_EVENT_MDOWN:
+    case CTRL_EVENT_MUP:
+    case CTRL_EVENT_RDOWN:
+    case CTRL_EVENT_RUP:
+    case CTRL_EVENT_LEAVE:
+        if (!m_tooltip.IsEmpty() && g_tooltip && g_tooltip->m_visible)
+        {
+            g_tooltip->m_visible = false;
+            ShowWindow(g_tooltip->m_hwnd, SW_HIDE);
+        }
+        break;
+    case CTRL_EVENT_NC_LDOWN:
+    case CTRL_EVENT_SCROLL_DRAG:
+        if (a && TrackScrollBar(*reinterpret_cast<const VEC2*>(a), code == CTRL_EVENT_NC_LDOWN))
+        {
+            OnEvent(CTRL_EVENT_SCROLL, 0, 0, nullptr);
+            NotifyOwner(GUI_NOTIFY_SCROLL, 0, 0, nullptr);
+            if (m_visible && GetWindow())
+                GetWindow()->Invalidate();
+        }
+        break;
+    case CTRL_EVENT_SCROLL_END:
+        m_dragPart = -1;
+        break;
+    case CTRL_EVENT_FOCUS:
+        if (a == 0)
+            EndCaret();
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
@@ -343,6 +377,72 @@ void SGuiBase::GetVScrollBar(REC2* track, REC2* thumb, bool inset) const
         thumb->x += 1;
         thumb->w = std::max(0, thumb->w - 1);
     }
+}
+
+void SGuiBase::ScrollToFraction(bool horizontal, float fraction)
+{
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    int x = m_scrollX;
+    int y = m_scrollY;
+    if (horizontal)
+        x = static_cast<int>(m_contentWidth * fraction);
+    else
+        y = static_cast<int>(m_contentHeight * fraction);
+    m_scrollX = std::max(0, std::min(x, m_contentWidth - m_viewWidth));
+    m_scrollY = std::max(0, std::min(y, m_contentHeight - m_viewHeight));
+}
+
+bool SGuiBase::TrackScrollBar(VEC2 point, bool press)
+{
+    if (!press && m_dragPart == -1)
+        return false;
+    REC2 hTrack;
+    REC2 hThumb;
+    REC2 vTrack;
+    REC2 vThumb;
+    GetHScrollBar(&hTrack, &hThumb, false);
+    GetVScrollBar(&vTrack, &vThumb, false);
+    auto inside = [&point](const REC2& rect) {
+        return point.x >= rect.x && point.x < rect.x + rect.w && point.y >= rect.y && point.y < rect.y + rect.h;
+    };
+    if (!press)
+    {
+        if (m_dragPart == 0 && hTrack.w > 0)
+            ScrollToFraction(true, static_cast<float>(point.x - m_grabOffset - hTrack.x) / hTrack.w);
+        else if (m_dragPart == 1 && vTrack.h > 0)
+            ScrollToFraction(false, static_cast<float>(point.y - m_grabOffset - vTrack.y) / vTrack.h);
+        else
+            return false;
+        return true;
+    }
+    bool scrolled = false;
+    SGui* window = GetWindow();
+    if (inside(hThumb))
+    {
+        m_dragPart = 0;
+        m_grabOffset = point.x - hThumb.x;
+        if (window)
+            window->CaptureMouse(this);
+    }
+    else if (inside(hTrack))
+    {
+        ScrollToFraction(true, static_cast<float>(point.x - hTrack.x) / hTrack.w);
+        scrolled = true;
+    }
+    if (inside(vThumb))
+    {
+        m_dragPart = 1;
+        m_grabOffset = point.y - vThumb.y;
+        if (window)
+            window->CaptureMouse(this);
+        return scrolled;
+    }
+    if (inside(vTrack))
+    {
+        ScrollToFraction(false, static_cast<float>(point.y - vTrack.y) / vTrack.h);
+        scrolled = true;
+    }
+    return scrolled;
 }
 
 REC2 SGuiBase::GetInnerRect() const

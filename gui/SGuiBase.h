@@ -75,7 +75,8 @@ public:
     // The shown scroll bars, their thumbs and the corner between them.
     virtual void DrawScrollBars(SGpu* gpu, REC2* inner);
     // The default input handling that every control calls for the codes it
-    // does not consume. Answers 0.
+    // does not consume: presses and drags on the scroll bars, the end of a
+    // drag, the caret's end on focus loss, hiding the tooltip. Answers 0.
     virtual int64_t OnEvent(int code, int64_t a, int64_t b, void* data);
     // CTRL_NOTIFY_ codes of child controls and of the control itself.
     virtual int64_t OnNotify(SGuiBase* sender, int code, int64_t a, int64_t b, void* data);
@@ -102,6 +103,12 @@ public:
     // one pixel on its outer side across the bar.
     void GetHScrollBar(REC2* track, REC2* thumb, bool inset) const;
     void GetVScrollBar(REC2* track, REC2* thumb, bool inset) const;
+    // A press (control coordinates) on a thumb starts its drag and captures
+    // the mouse; on a track it jumps the view so that the content under the
+    // pressed fraction of the track becomes the scroll position. Without
+    // press, a step of the drag under way. True when the scroll position was
+    // set (the caller repaints).
+    bool TrackScrollBar(VEC2 point, bool press);
     // The point (control coordinates) lies in the inner rectangle, right and
     // bottom edges excluded.
     bool ContainsPoint(int x, int y) const;
@@ -196,6 +203,9 @@ public:
 private:
     // Clamps the scroll position into content - view on both axes.
     void ClampScroll();
+    // Scrolls one axis to the fraction (clamped to 0..1) of the content and
+    // limits both axes to content - view.
+    void ScrollToFraction(bool horizontal, float fraction);
     // Caret off and the window's caret timer killed, when this control is
     // the window's caret control.
     void EndCaret();

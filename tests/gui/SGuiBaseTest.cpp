@@ -7,6 +7,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiPage.h"
+#include "gui/SGuiTip.h"
 #include "tests/gui/GuiTestSetup.h"
 
 namespace
@@ -356,3 +357,108 @@ INSTANTIATE_TEST_SUITE_P(
         // No bar needed: everything zero.
         BarCase{{100, 100}, {50, 50}, {100, 100}, {0, 0}, false,
                 {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}));
+
+// --- Scroll-bar input ------------------------------------------------------------
+
+namespace
+{
+// A control in a 208 x 208 cell of the window with 1000 x 1000 content in a
+// 200 x 200 view and both bars.
+ProbeCtrl* ScrolledProbe(SGui* window)
+{
+    ProbeCtrl* ctrl = AddProbe(window);
+    ctrl->m_cell->m_localRect = REC2{0, 0, 208, 208};
+    ctrl->m_hScroll = true;
+    ctrl->m_vScroll = true;
+    ctrl->SetContentSize(1000, 1000);
+    ctrl->SetViewSize(200, 200);
+    return ctrl;
+}
+}  // namespace
+
+struct TrackPressCase
+{
+    VEC2 point;
+    int scroll[2];
+    bool scrolled;
+};
+
+class GuiBaseTrackPress : public testing::TestWithParam<TrackPressCase>
+{
+};
+
+TEST_P(GuiBaseTrackPress, APressOnATrackJumpsToThePressedFraction)
+{
+    const TrackPressCase& row = GetParam();
+    ProbeGui window;
+    ProbeCtrl* ctrl = ScrolledProbe(&window);
+    EXPECT_EQ(ctrl->TrackScrollBar(row.point, true), row.scrolled);
+    EXPECT_EQ(ctrl->m_scrollX, row.scroll[0]);
+    EXPECT_EQ(ctrl->m_scrollY, row.scroll[1]);
+    EXPECT_EQ(ctrl->m_dragPart, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuiBaseTrackPress,
+                         testing::Values(TrackPressCase{{204, 100}, {0, 500}, true},
+                                         TrackPressCase{{204, 199}, {0, 800}, true},
+                                         TrackPressCase{{150, 204}, {750, 0}, true},
+                                         // The corner and the inner rectangle are no bar.
+                                         TrackPressCase{{204, 204}, {0, 0}, false},
+                                         TrackPressCase{{50, 50}, {0, 0}, false}));
+
+TEST(GuiBaseTrack, ThumbDragKeepsTheGrabOffset)
+{
+    ProbeGui window;
+    ProbeCtrl* ctrl = ScrolledProbe(&window);
+    // The vertical thumb covers y 0..39 at scroll 0.
+    EXPECT_FALSE(ctrl->TrackScrollBar(VEC2{204, 10}, true));
+    EXPECT_EQ(ctrl->m_dragPart, 1);
+    EXPECT_EQ(ctrl->m_grabOffset, 10);
+    EXPECT_TRUE(ctrl->TrackScrollBar(VEC2{150, 110}, false));
+    EXPECT_EQ(ctrl->m_scrollY, 500);
+    REC2 track;
+    REC2 thumb;
+    ctrl->GetVScrollBar(&track, &thumb, false);
+    EXPECT_EQ(thumb.y + ctrl->m_grabOffset, 110);
+    ctrl->OnEvent(CTRL_EVENT_SCROLL_END, 0, 0, nullptr);
+    EXPECT_FALSE(ctrl->TrackScrollBar(VEC2{150, 150}, false));
+    EXPECT_EQ(ctrl->m_scrollY, 500);
+}
+
+TEST(GuiBaseTrack, AScrollingPressTellsTheControlThenItsOwner)
+{
+    ProbeGui window;
+    ProbeCtrl* ctrl = ScrolledProbe(&window);
+    g_seen.clear();
+    VEC2 point = {204, 100};
+    ctrl->OnEvent(CTRL_EVENT_NC_LDOWN, reinterpret_cast<int64_t>(&point), 0, nullptr);
+    EXPECT_EQ(SeenCodes(), (std::vector<int>{CTRL_EVENT_NC_LDOWN, CTRL_EVENT_SCROLL, GUI_NOTIFY_SCROLL}));
+    g_seen.clear();
+    point = VEC2{50, 50};
+    ctrl->OnEvent(CTRL_EVENT_NC_LDOWN, reinterpret_cast<int64_t>(&point), 0, nullptr);
+    EXPECT_EQ(SeenCodes(), std::vector<int>{CTRL_EVENT_NC_LDOWN});
+    g_seen.clear();
+}
+
+TEST(GuiBaseTooltip, PressesAndLeavingHideTheTooltipOfAControlWithATip)
+{
+    ProbeGui window;
+    ProbeCtrl* ctrl = AddProbe(&window);
+    g_tooltip = new SGuiTip;
+    ASSERT_TRUE(g_tooltip->Create("", GUI_STYLE_TOOL, nullptr, nullptr, 0, false));
+    const int codes[] = {CTRL_EVENT_LDOWN, CTRL_EVENT_RUP, CTRL_EVENT_LEAVE};
+    for (int code : codes)
+    {
+        g_tooltip->m_visible = true;
+        ShowWindow(g_tooltip->m_hwnd, SW_SHOWNOACTIVATE);
+        ctrl->m_tooltip = "";
+        ctrl->OnEvent(code, 0, 0, nullptr);
+        EXPECT_TRUE(g_tooltip->m_visible) << code;
+        ctrl->m_tooltip = "tip";
+        ctrl->OnEvent(code, 0, 0, nullptr);
+        EXPECT_FALSE(g_tooltip->m_visible) << code;
+        EXPECT_FALSE(IsWindowVisible(g_tooltip->m_hwnd)) << code;
+    }
+    delete g_tooltip;
+    g_tooltip = nullptr;
+}
