@@ -8,6 +8,8 @@
 #include "gui/SGuiCell.h"
 #include "gui/SGuiPage.h"
 #include "gui/SGuiTip.h"
+#include "platform/SGpu.h"
+#include "platform/SImage.h"
 #include "tests/gui/GuiTestSetup.h"
 
 namespace
@@ -462,3 +464,78 @@ TEST(GuiBaseTooltip, PressesAndLeavingHideTheTooltipOfAControlWithATip)
     delete g_tooltip;
     g_tooltip = nullptr;
 }
+
+// --- Drawing the bars and the caret ------------------------------------------------
+
+namespace
+{
+uint32_t RgbAt(const SImage& image, int x, int y)
+{
+    const uint8_t* rgba = image.GetPixels() + (static_cast<size_t>(y) * image.GetWidth() + x) * 4;
+    // As the toolkit writes colours: 0xBBGGRR.
+    return rgba[0] | (rgba[1] << 8) | (rgba[2] << 16);
+}
+}  // namespace
+
+struct BarDrawCase
+{
+    bool enabled;
+    uint32_t borderColor;
+    uint32_t thumb;
+};
+
+class GuiBaseDraw : public testing::TestWithParam<BarDrawCase>
+{
+};
+
+TEST_P(GuiBaseDraw, BarsThumbsCornerAndCaretInTheirColours)
+{
+    const BarDrawCase& row = GetParam();
+    SGpu gpu;
+    ASSERT_TRUE(gpu.CreateOffscreen(40, 40));
+    SGuiCell cell(nullptr, nullptr, nullptr);
+    cell.m_localRect = REC2{0, 0, 40, 40};
+    ProbeCtrl* ctrl = new ProbeCtrl;
+    ctrl->Create(0);
+    ctrl->m_cell = &cell;
+    cell.m_ctrls.Add(ctrl);
+    ctrl->m_hScroll = true;
+    ctrl->m_vScroll = true;
+    ctrl->SetContentSize(400, 400);
+    ctrl->SetViewSize(32, 32);
+    ctrl->m_enabled = row.enabled;
+    ctrl->m_borderColor = row.borderColor;
+    ctrl->m_caretActive = true;
+    ctrl->m_caretPhase = 1;
+    ctrl->m_caretColor = GUI_DEFAULT_COLOR;
+    ctrl->m_caretRect = REC2{2, 2, 2, 10};
+    REC2 inner = ctrl->GetInnerRect();
+
+    ASSERT_TRUE(gpu.BeginDraw());
+    const REC2 all = {0, 0, 40, 40};
+    gpu.FillRectangle(&all, 0x000000);
+    ctrl->DrawCaret(&gpu);
+    ctrl->DrawScrollBars(&gpu, &inner);
+    ASSERT_TRUE(gpu.EndDraw());
+    SImage image;
+    ASSERT_TRUE(gpu.CaptureToImage(&image, nullptr));
+
+    EXPECT_EQ(RgbAt(image, 3, 5), 0xE0E0E0u);       // caret
+    EXPECT_EQ(RgbAt(image, 10, 5), 0x000000u);      // inner rectangle untouched
+    EXPECT_EQ(RgbAt(image, 32, 20), 0x282828u);     // vertical track, the inset column
+    EXPECT_EQ(RgbAt(image, 36, 3), row.thumb);      // vertical thumb
+    EXPECT_EQ(RgbAt(image, 36, 20), 0x282828u);     // vertical track past the thumb
+    EXPECT_EQ(RgbAt(image, 3, 36), row.thumb);      // horizontal thumb
+    EXPECT_EQ(RgbAt(image, 36, 36), 0x282828u);     // corner
+    ctrl->m_caretPhase = 0;
+    ASSERT_TRUE(gpu.BeginDraw());
+    gpu.FillRectangle(&all, 0x000000);
+    ctrl->DrawCaret(&gpu);
+    ASSERT_TRUE(gpu.EndDraw());
+    ASSERT_TRUE(gpu.CaptureToImage(&image, nullptr));
+    EXPECT_EQ(RgbAt(image, 3, 5), 0x000000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuiBaseDraw,
+                         testing::Values(BarDrawCase{true, 0x505050, 0x91603D}, BarDrawCase{false, 0x505050, 0x505050},
+                                         BarDrawCase{false, GUI_DEFAULT_COLOR, 0x91603D}));
