@@ -131,7 +131,12 @@ bool SGpu::CreateWindowTarget()
     if (!m_swapChain)
     {
         // The shared context may be stale (another renderer's device lost):
-        // rebuild it once and try again.
+        // rebuild it once and try again. A device that still answers is not
+        // the cause; rebuilding it would only make every other renderer's
+        // objects stale, frame after frame, for a window that stays attached.
+        ID3D11Device* device = g_gpuApp->GetD3DDevice();
+        if (device && device->GetDeviceRemovedReason() == S_OK)
+            return false;
         ReleaseResources();
         g_gpuApp->Release();
         g_gpuApp->Init();
