@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "gui/TextStyles.h"
 #include "platform/SWnd.h"
 #include "platform/SWndApp.h"
 
@@ -251,9 +252,10 @@ enum
 // Option bit of every control: its owner gets GUI_NOTIFY_DRAW after it drew.
 constexpr uint64_t CTRL_OPTION_DRAW = 0x100000000ull;
 
-// Control styles that the layout engine and the window frame test.
+// The check-box style of buttons, which the layout engine tests (the text
+// control's styles, the frame's TEXT_STYLE_STATUS among them, are in
+// TextStyles.h).
 constexpr uint64_t BUTTON_STYLE_CHECKBOX = 0x2;
-constexpr uint64_t TEXT_STYLE_STATUS = 0x2;
 
 // The colour value that stands for "the default colour".
 constexpr uint32_t GUI_DEFAULT_COLOR = 0xFF000000;
