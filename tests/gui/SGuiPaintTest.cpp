@@ -328,3 +328,44 @@ TEST(GuiPaint, CaptionIconComesBackAfterADeviceLoss)
     EXPECT_EQ(shot.At(4 + 9, 4 + 9), OnScreen(yellow));
     EXPECT_EQ(window.m_gpu.GetClipDepth(), 0);
 }
+
+// --- Disabling ------------------------------------------------------------------------------
+
+TEST(GuiDisable, DropsHoverAndFocusTakesInputAwayAndRepeatsNothing)
+{
+    ProbeGui window;
+    const REC2 rect = {40, 40, 200, 120};
+    ASSERT_TRUE(window.Create("disabled", GUI_STYLE_BORDER, &rect, nullptr, 4, false));
+    Show(window);
+    ProbeCtrl* hovered = AddProbe(&window);
+    ProbeCtrl* focused = AddProbe(&window);
+    window.m_hoverCtrl = hovered;
+    window.SetFocusCtrl(focused, false);
+    g_seen.clear();
+
+    window.SetDisabled(true);
+    EXPECT_TRUE(window.m_disabled);
+    EXPECT_FALSE(window.m_inputEnabled);
+    EXPECT_EQ(window.m_hoverCtrl, nullptr);
+    EXPECT_EQ(SGui::GetFocusCtrl(), nullptr);
+    ASSERT_EQ(g_seen.size(), 3u);
+    EXPECT_EQ(g_seen[0].code, CTRL_EVENT_LEAVE);
+    EXPECT_EQ(g_seen[0].sender, hovered);
+    EXPECT_EQ(g_seen[1].code, CTRL_EVENT_FOCUS);
+    EXPECT_EQ(g_seen[1].a, 0);
+    EXPECT_EQ(g_seen[1].sender, focused);
+    EXPECT_EQ(g_seen[2].code, GUI_NOTIFY_FOCUS);
+    // The veil needs a repaint.
+    MSG message;
+    EXPECT_TRUE(PeekMessageA(&message, window.m_hwnd, GUI_MSG_REPAINT, GUI_MSG_REPAINT, PM_NOREMOVE));
+
+    g_seen.clear();
+    window.m_hoverCtrl = hovered;
+    window.SetDisabled(true);
+    EXPECT_TRUE(g_seen.empty());
+    EXPECT_EQ(window.m_hoverCtrl, hovered);
+
+    window.SetDisabled(false);
+    EXPECT_FALSE(window.m_disabled);
+    EXPECT_TRUE(window.m_inputEnabled);
+}
