@@ -43,15 +43,22 @@ struct Shot
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// Paints until the probe pixel (window coordinates) shows the toolkit colour.
-Shot PaintUntil(SGui& window, int probeX, int probeY, uint32_t colour)
+// Paints two frames and reads the window's own target (window coordinates):
+// unlike the screen, no other test's window can cover it. Two frames, so the
+// buffer read holds this frame whichever one the swap chain presents.
+Shot PaintAndRead(SGui& window)
 {
-    RECT rect = {};
-    GetWindowRect(window.m_hwnd, &rect);
+    window.Paint();
+    window.Paint();
+    TargetPixels target;
+    EXPECT_TRUE(ReadTargetPixels(window.m_gpu, &target));
     Shot shot;
-    shot.width = rect.right - rect.left;
-    shot.pixels = DrawUntilOnScreen([&] { window.Paint(); }, rect.left, rect.top, shot.width,
-                                    rect.bottom - rect.top, probeX, probeY, OnScreen(colour));
+    shot.width = target.width;
+    shot.pixels.resize(static_cast<size_t>(target.width) * target.height);
+    for (int y = 0; y < target.height; y++)
+        for (int x = 0; x < target.width; x++)
+            shot.pixels[static_cast<size_t>(y) * target.width + x] =
+                static_cast<uint32_t>(target.Red(x, y) << 16 | target.Green(x, y) << 8 | target.Blue(x, y));
     return shot;
 }
 
@@ -101,7 +108,7 @@ TEST(GuiPaint, BorderBandsCaptionBarAndCloseCross)
     const int crossX = 286 + 4 + 3;
     const int crossY = 4 + 2 + 4 + 3;
 
-    Shot shot = PaintUntil(window, 1, 100, RED);
+    Shot shot = PaintAndRead(window);
     for (const VEC2& band : {VEC2{1, 100}, VEC2{w - 2, 100}, VEC2{100, 1}, VEC2{100, h - 2}})
         EXPECT_EQ(shot.At(band.x, band.y), OnScreen(RED)) << band.x << "," << band.y;
     EXPECT_EQ(shot.At(30, 10), OnScreen(GREEN));
@@ -109,7 +116,7 @@ TEST(GuiPaint, BorderBandsCaptionBarAndCloseCross)
     EXPECT_TRUE(Near(shot.At(crossX, crossY), OnScreen(0x0020E0))) << std::hex << shot.At(crossX, crossY);
 
     window.m_closeEnabled = false;
-    shot = PaintUntil(window, crossX, crossY, 0x808080);
+    shot = PaintAndRead(window);
     EXPECT_TRUE(Near(shot.At(crossX, crossY), 0x808080)) << std::hex << shot.At(crossX, crossY);
 }
 
@@ -120,18 +127,10 @@ TEST(GuiPaint, MaximisedWindowDrawsNoBandsAndItsCaptionFromTheCorner)
     ShowWindow(window.m_hwnd, SW_MAXIMIZE);
     PumpGuiMessages();
     ASSERT_TRUE(IsZoomed(window.m_hwnd));
-    // Measured under Wine: the frames of a window maximised over the whole
-    // Xvfb screen read back black from the screen; the renderer's target
-    // holds them.
-    window.Paint();
-    TargetPixels target;
-    ASSERT_TRUE(ReadTargetPixels(window.m_gpu, &target));
-    const auto at = [&](int x, int y) {
-        return static_cast<uint32_t>(target.Red(x, y) << 16 | target.Green(x, y) << 8 | target.Blue(x, y));
-    };
-    EXPECT_EQ(at(1, 1), OnScreen(GREEN));
-    EXPECT_EQ(at(1, 17), OnScreen(GREEN));
-    EXPECT_EQ(at(1, 18), OnScreen(BLUE));
+    const Shot shot = PaintAndRead(window);
+    EXPECT_EQ(shot.At(1, 1), OnScreen(GREEN));
+    EXPECT_EQ(shot.At(1, 17), OnScreen(GREEN));
+    EXPECT_EQ(shot.At(1, 18), OnScreen(BLUE));
 }
 
 TEST(GuiPaint, CaptionPartAfterTheTabIsCentredAndOrangeWhenModified)
@@ -155,10 +154,10 @@ TEST(GuiPaint, CaptionPartAfterTheTabIsCentredAndOrangeWhenModified)
         return count;
     };
 
-    Shot shot = PaintUntil(window, 1, 100, RED);
+    Shot shot = PaintAndRead(window);
     EXPECT_EQ(orangePixels(shot, 4, 350), 0);
     window.SetModified(true);
-    shot = PaintUntil(window, 1, 100, RED);
+    shot = PaintAndRead(window);
     // The centred part lies around the middle; nothing orange at the left.
     EXPECT_GT(orangePixels(shot, 120, 290), 20);
     EXPECT_EQ(orangePixels(shot, 4, 100), 0);
@@ -188,7 +187,7 @@ TEST_P(GuiPaintGap, EmptyCellCoversTheGapOfAClearedSide)
     right->m_color = GREEN;
     right->m_borderMask = row.rightMask;
     // Window x = client x + 4; the gap is client column 100.
-    const Shot shot = PaintUntil(window, 4 + 150, 50, GREEN);
+    const Shot shot = PaintAndRead(window);
     EXPECT_EQ(shot.At(4 + 99, 50), OnScreen(RED));
     EXPECT_EQ(shot.At(4 + 100, 50), OnScreen(row.gapColour));
     EXPECT_EQ(shot.At(4 + 101, 50), OnScreen(GREEN));
@@ -206,7 +205,7 @@ TEST(GuiPaint, SizerGapOfFivePixelsShowsTwoGripLines)
     SGuiCell* right = nullptr;
     SplitInTwo(window, 5, true, &left, &right);
     window.m_sizerColor = RED;
-    const Shot shot = PaintUntil(window, 4 + 101, 50, RED);
+    const Shot shot = PaintAndRead(window);
     std::string gap;
     for (int x = 100; x < 105; x++)
         gap += shot.At(4 + x, 50) == OnScreen(RED) ? '#' : (shot.At(4 + x, 50) == OnScreen(BLUE) ? '.' : '?');
@@ -225,13 +224,13 @@ TEST(GuiPaint, DisabledWindowIsVeiledAndTheFrameIsNot)
 
     window.SetDisabled(true);
     // White under half white, then three quarters black: 0xFF * 0x3F / 0xFF.
-    Shot shot = PaintUntil(window, 1, 50, RED);
+    Shot shot = PaintAndRead(window);
     EXPECT_TRUE(Near(shot.At(4 + 50, 50), 0x3F3F3F)) << std::hex << shot.At(4 + 50, 50);
     EXPECT_TRUE(Near(shot.At(4 + 200, 50), 0x202020)) << std::hex << shot.At(4 + 200, 50);
     EXPECT_EQ(shot.At(1, 50), OnScreen(RED));
 
     window.SetDisabled(false);
-    shot = PaintUntil(window, 4 + 50, 50, 0xFFFFFF);
+    shot = PaintAndRead(window);
     EXPECT_EQ(shot.At(4 + 50, 50), 0xFFFFFFu);
 }
 
@@ -319,12 +318,13 @@ TEST(GuiPaint, CaptionIconComesBackAfterADeviceLoss)
     }
     ASSERT_NE(window.m_icon, nullptr);
     const uint32_t yellow = 0x00FFFF;
-    Shot shot = PaintUntil(window, 4 + 9, 4 + 9, yellow);
+    Shot shot = PaintAndRead(window);
     EXPECT_EQ(shot.At(4 + 9, 4 + 9), OnScreen(yellow));
 
     window.m_gpu.SimulateDeviceLossAtNextEndDraw();
     window.Paint();
-    shot = PaintUntil(window, 4 + 9, 4 + 9, yellow);
+    EXPECT_EQ(window.m_gpu.GetDeviceContext(), nullptr);
+    shot = PaintAndRead(window);
     EXPECT_EQ(shot.At(4 + 9, 4 + 9), OnScreen(yellow));
     EXPECT_EQ(window.m_gpu.GetClipDepth(), 0);
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "core/SRegistry.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
@@ -9,8 +12,6 @@
 namespace
 {
 constexpr const char* COMPANY = "KandrelTest";
-constexpr const char* APPLICATION = "Placement";
-constexpr const char* KEY = "Software\\KandrelTest\\Placement";
 constexpr uint64_t RESIZABLE = GUI_STYLE_BORDER | GUI_STYLE_CAPTION | GUI_STYLE_RESIZE;
 constexpr uint64_t FIXED_SIZE = GUI_STYLE_BORDER | GUI_STYLE_CAPTION;
 
@@ -39,12 +40,29 @@ void ExpectRect(const RECT& rect, long left, long top, long right, long bottom)
     EXPECT_EQ(rect.bottom, bottom);
 }
 
+// Each test has a key of its own: test processes run side by side.
 class GuiPlacementTest : public testing::Test
 {
 protected:
-    void TearDown() override { RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\KandrelTest"); }
+    void SetUp() override
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        m_application = name;
+        m_key = std::string("Software\\") + COMPANY + "\\" + name;
+    }
+    void TearDown() override
+    {
+        RegDeleteTreeA(HKEY_CURRENT_USER, m_key.c_str());
+        // Refused while another test's key is still under it.
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\KandrelTest");
+    }
 
-    static void Store(const char* text) { ASSERT_TRUE(SRegistry().Write(KEY, "Dlg", text)); }
+    void Store(const char* text) { ASSERT_TRUE(SRegistry().Write(m_key.c_str(), "Dlg", text)); }
+
+    std::string m_application;
+    std::string m_key;
 };
 }  // namespace
 
@@ -55,17 +73,17 @@ TEST_F(GuiPlacementTest, SavedRectangleAndSizerSizesComeBackInANewWindow)
         CreateWithColumns(first, RESIZABLE);
         first.m_root.m_sizes[0] = 180;  // where a sizer drag left it
         SetWindowPos(first.m_hwnd, nullptr, 100, 120, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-        ASSERT_TRUE(first.SavePlacement(COMPANY, APPLICATION, "Dlg"));
+        ASSERT_TRUE(first.SavePlacement(COMPANY, m_application.c_str(), "Dlg"));
     }
     // Compact, in this member order; Wine has no virtual desktops.
-    EXPECT_STREQ(SRegistry().Read(KEY, "Dlg"),
+    EXPECT_STREQ(SRegistry().Read(m_key.c_str(), "Dlg"),
                  "{\"desktop\":\"{00000000-0000-0000-0000-000000000000}\",\"left\":100,\"top\":120,\"right\":600,"
                  "\"bottom\":420,\"visible\":false,\"minimized\":false,\"maximized\":false,"
                  "\"root\":{\"s\":[180,-1],\"c\":[{},{}]}}");
 
     ProbeGui second;
     CreateWithColumns(second, RESIZABLE);
-    EXPECT_TRUE(second.LoadPlacement(COMPANY, APPLICATION, "Dlg", false, false));
+    EXPECT_TRUE(second.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", false, false));
     ExpectRect(WindowRect(second), 100, 120, 600, 420);
     EXPECT_EQ(second.m_root.m_sizes[0], 180);
     EXPECT_FALSE(second.m_visible);
@@ -75,10 +93,10 @@ TEST_F(GuiPlacementTest, SavedRectangleAndSizerSizesComeBackInANewWindow)
 TEST_F(GuiPlacementTest, NoWindowOrNoRecordAnswersFalse)
 {
     ProbeGui window;
-    EXPECT_FALSE(window.SavePlacement(COMPANY, APPLICATION, "Dlg"));
-    EXPECT_FALSE(window.LoadPlacement(COMPANY, APPLICATION, "Dlg", false, false));
+    EXPECT_FALSE(window.SavePlacement(COMPANY, m_application.c_str(), "Dlg"));
+    EXPECT_FALSE(window.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", false, false));
     CreateWithColumns(window, RESIZABLE);
-    EXPECT_FALSE(window.LoadPlacement(COMPANY, APPLICATION, "Missing", false, false));
+    EXPECT_FALSE(window.LoadPlacement(COMPANY, m_application.c_str(), "Missing", false, false));
 }
 
 struct WorkAreaCase
@@ -99,7 +117,7 @@ TEST_P(GuiPlacementWorkArea, RecordIsFittedToTheWorkArea)
     Store(row.record);
     ProbeGui window;
     CreateWithColumns(window, row.style);
-    EXPECT_TRUE(window.LoadPlacement(COMPANY, APPLICATION, "Dlg", true, true));
+    EXPECT_TRUE(window.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", true, true));
     ExpectRect(WindowRect(window), row.expected.left, row.expected.top, row.expected.right, row.expected.bottom);
 }
 
@@ -122,7 +140,7 @@ TEST_P(GuiPlacementMalformed, LeavesTheWindowWhereItWas)
     Store(GetParam());
     ProbeGui window;
     CreateWithColumns(window, RESIZABLE);
-    EXPECT_FALSE(window.LoadPlacement(COMPANY, APPLICATION, "Dlg", false, false));
+    EXPECT_FALSE(window.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", false, false));
     ExpectRect(WindowRect(window), 200, 150, 608, 476);
     EXPECT_FALSE(window.m_visible);
 }
@@ -146,7 +164,7 @@ TEST_P(GuiPlacementSizes, UnusableSizesRestoreOnlyTheRectangle)
     Store(record);
     ProbeGui window;
     CreateWithColumns(window, RESIZABLE);
-    EXPECT_TRUE(window.LoadPlacement(COMPANY, APPLICATION, "Dlg", false, false));
+    EXPECT_TRUE(window.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", false, false));
     ExpectRect(WindowRect(window), 10, 20, 410, 320);
     EXPECT_EQ(window.m_root.m_sizes[0], 100);
     EXPECT_EQ(window.m_root.m_sizes[1], -1);
@@ -161,7 +179,7 @@ TEST_F(GuiPlacementTest, MaximisedRecordRestoresTheNormalRectangleThenMaximises)
     Store("{\"left\":50,\"top\":60,\"right\":450,\"bottom\":360,\"visible\":true,\"maximized\":true}");
     ProbeGui window;
     CreateWithColumns(window, RESIZABLE | GUI_STYLE_MAXIMIZE);
-    EXPECT_TRUE(window.LoadPlacement(COMPANY, APPLICATION, "Dlg", false, false));
+    EXPECT_TRUE(window.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", false, false));
     PumpGuiMessages();
     EXPECT_TRUE(window.m_visible);
     EXPECT_TRUE(IsWindowVisible(window.m_hwnd));
@@ -177,12 +195,12 @@ TEST_F(GuiPlacementTest, KeepFlagsLeaveTheShownAndMinimisedStates)
     Store("{\"left\":50,\"top\":60,\"right\":450,\"bottom\":360,\"visible\":true,\"minimized\":true}");
     ProbeGui window;
     CreateWithColumns(window, RESIZABLE);
-    EXPECT_TRUE(window.LoadPlacement(COMPANY, APPLICATION, "Dlg", true, true));
+    EXPECT_TRUE(window.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", true, true));
     EXPECT_FALSE(window.m_visible);
     EXPECT_FALSE(IsWindowVisible(window.m_hwnd));
     EXPECT_FALSE(IsIconic(window.m_hwnd));
 
-    EXPECT_TRUE(window.LoadPlacement(COMPANY, APPLICATION, "Dlg", false, false));
+    EXPECT_TRUE(window.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", false, false));
     EXPECT_TRUE(window.m_visible);
     EXPECT_TRUE(IsIconic(window.m_hwnd));
 }
