@@ -78,6 +78,14 @@ TEST(GuiIcon, TrayIconIsReplacedAndTheOldOneDestroyed)
     EXPECT_EQ(window.m_icon, nullptr);
     EXPECT_EQ(window.m_trayData.hIcon, nullptr);
     EXPECT_FALSE(IconAlive(second));
+
+    // A reset (also at destruction) takes the icon with it.
+    window.SetIcon(&image);
+    const HICON last = window.m_trayData.hIcon;
+    ASSERT_TRUE(IconAlive(last));
+    window.Reset();
+    EXPECT_EQ(window.m_trayData.hIcon, nullptr);
+    EXPECT_FALSE(IconAlive(last));
 }
 
 TEST(GuiIcon, WithoutTheTrayStyleOnlyTheCaptionIconChanges)
