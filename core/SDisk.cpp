@@ -1,5 +1,6 @@
 #include "core/SDisk.h"
 
+#include "core/SBytes.h"
 #include "core/SFile.h"
 #include "core/SMd5.h"
 #include "core/SPath.h"
@@ -21,17 +22,12 @@
 
 namespace {
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 // The folder text with a final separator, so that "*.*" lists its content
 // and not the names beside it that share its prefix.
 std::string WithSeparator(const char* folder)
 {
     std::string text(folder);
-    if (!text.empty() && !IsSeparator(text.back()))
+    if (!text.empty() && !SIsPathSeparator(text.back()))
         text += '\\';
     return text;
 }
@@ -176,8 +172,22 @@ int SeparatorCount(const char* path)
 {
     int count = 0;
     for (; *path; ++path)
-        count += IsSeparator(*path);
+        count += SIsPathSeparator(*path);
     return count;
+}
+
+// The order in which the listed files are deleted. When running processes
+// may be ended, executables go first: a running product may hold one of its
+// data files open, and deleting its executable is what ends it.
+std::vector<int> DeletionOrder(const SStringArray& files, bool endProcesses)
+{
+    std::vector<int> order(files.GetCount());
+    for (int i = 0; i < files.GetCount(); ++i)
+        order[i] = i;
+    if (endProcesses)
+        std::stable_partition(order.begin(), order.end(),
+                              [&](int i) { return SPath(*files[i]).GetExtension() == "exe"; });
+    return order;
 }
 
 bool EndsWithAtFolderBoundary(const SString& text, const SString& tail)
@@ -203,7 +213,7 @@ int SDisk::FindFiles(SStringArray* names, const char* pattern, int flags, int* f
 
 bool SDisk::FileExists(const char* path)
 {
-    if (!path || !*path || IsSeparator(path[strlen(path) - 1]))
+    if (!path || !*path || SIsPathSeparator(path[strlen(path) - 1]))
         return false;
     if (!_fullpath(m_scratch, path, sizeof(m_scratch) - 1) || _access(m_scratch, 0) != 0)
         return false;
@@ -217,7 +227,7 @@ bool SDisk::FolderExists(const char* path)
     if (!_fullpath(m_scratch, path, sizeof(m_scratch) - 1) || _access(m_scratch, 0) != 0)
         return false;
     size_t length = strlen(m_scratch);
-    if (length > 1 && IsSeparator(m_scratch[length - 1]))
+    if (length > 1 && SIsPathSeparator(m_scratch[length - 1]))
         m_scratch[length - 1] = 0;
     return FindFiles(nullptr, m_scratch, DISK_FIND_FOLDERS | DISK_FIND_FIRST) == 1;
 }
@@ -266,8 +276,8 @@ bool SDisk::DeleteFolder(const char* path, bool deleteContent, bool deleteItself
         SString pattern = folder + "\\*.*";
         SStringArray files;
         FindFiles(&files, pattern, DISK_FIND_RECURSIVE | DISK_FIND_FILES);
-        for (int i = 0; i < files.GetCount(); ++i)
-            if (!RemoveFile(*files[i], endProcesses))
+        for (int index : DeletionOrder(files, endProcesses))
+            if (!RemoveFile(*files[index], endProcesses))
                 return false;
 
         SStringArray folders;
@@ -304,11 +314,11 @@ bool SDisk::EmptyFolder(const char* folder, const char* keepList)
         keep.Parse("|");
         SStringArray files;
         FindFiles(&files, (base + "*.*").c_str(), DISK_FIND_RECURSIVE | DISK_FIND_FILES);
-        for (int i = 0; i < files.GetCount(); ++i) {
-            SPath file(*files[i]);
+        for (int index : DeletionOrder(files, true)) {
+            SPath file(*files[index]);
             // A file that cannot be deleted stays; the rest goes on.
             if (keep.FindToken(file.GetExtension()) < 0)
-                RemoveFile(*files[i], true);
+                RemoveFile(*files[index], true);
         }
         DeleteEmptyFolders(base.c_str());
     }
@@ -323,6 +333,15 @@ bool SDisk::DeleteEmptyFolders(const char* folder)
     FindFiles(&subFolders, (WithSeparator(folder) + "*.*").c_str(), DISK_FIND_FOLDERS);
     for (int i = 0; i < subFolders.GetCount(); ++i) {
         const SString& subFolder = *subFolders[i];
+        // A folder link is neither entered nor removed: what it points to
+        // lies outside the tree being cleaned, and keeps what the user put
+        // there. Its attributes are asked without the final separator, which
+        // would name the target.
+        SString linkPath = subFolder;
+        linkPath.SetLength(linkPath.GetLength() - 1);
+        DWORD attributes = GetFileAttributesA(linkPath);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
         if (!IsFolderEmpty(subFolder)) {
             if (!DeleteEmptyFolders(subFolder))
                 return false;
