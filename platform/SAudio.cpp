@@ -431,8 +431,10 @@ void SAudio::_SThread::Poll()
     const bool paused = owner->m_paused;
     if (m_buffer)
     {
+        // The position holds from the moment the pause is set; what the
+        // cursor still moves before the buffer stops counts after it.
         DWORD play = 0, write = 0;
-        if (SUCCEEDED(m_buffer->GetCurrentPosition(&play, &write)))
+        if (!paused && SUCCEEDED(m_buffer->GetCurrentPosition(&play, &write)))
         {
             m_playCursor = static_cast<int>(play);
             m_clock.Move(m_playCursor);

@@ -31,7 +31,9 @@ struct SwrContext;
 // conversion error (quietly) -> Close or the destructor.
 //
 // Open, Play, Stop, Close and the destructor belong to the owner's thread;
-// the setters and the readers may be called from any thread.
+// the setters and the readers may be called from any thread. A derived
+// player that overrides OnEnd calls Close in its own destructor: the feeder
+// may be inside OnEnd until then.
 class SAudio
 {
 public:

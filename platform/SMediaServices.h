@@ -1,6 +1,10 @@
 #pragma once
 
 struct IDirectSound8;
+// The handle type as <windows.h> declares it (STRICT), so this header stays
+// free of the platform headers.
+struct HWND__;
+typedef HWND__* HWND;
 
 // The framework's sound and FFmpeg services. The framework's start-up calls
 // the Start functions for the services its flags ask for; the program calls
@@ -19,7 +23,7 @@ extern bool g_ffmpegStarted;
 // that is busy or has no driver is tried again after 500 ms, up to 10 tries
 // in all; any other failure ends the tries. False, g_directSound null, when
 // no device could be made.
-bool SStartAudioService(void* window);
+bool SStartAudioService(HWND window);
 // Releases the device and clears g_directSound.
 void SStopAudioService();
 

@@ -12,7 +12,7 @@ extern "C" {
 IDirectSound8* g_directSound = nullptr;
 bool g_ffmpegStarted = false;
 
-bool SStartAudioService(void* window)
+bool SStartAudioService(HWND window)
 {
     SStopAudioService();
     constexpr int TRIES = 10;
@@ -23,7 +23,7 @@ bool SStartAudioService(void* window)
         const HRESULT result = DirectSoundCreate8(nullptr, &device, nullptr);
         if (SUCCEEDED(result) && device)
         {
-            device->SetCooperativeLevel(static_cast<HWND>(window), DSSCL_PRIORITY);
+            device->SetCooperativeLevel(window, DSSCL_PRIORITY);
             g_directSound = device;
             return true;
         }

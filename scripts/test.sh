@@ -32,7 +32,7 @@ win_status=0
 run_wine_pass() {
   local log=$1; shift
   bash "$ROOT/scripts/wine-env.sh" "$BUILD/win" bash -c '
-    log=$0; dir=$1; jobs=$2; shift 3
+    log=$0; dir=$1; jobs=$2; shift 2
     ctest --test-dir "$dir" -j "$jobs" --repeat until-pass:2 --output-on-failure "$@" > "$dir/$log.log" 2>&1 && exit 0
     status=$?
     # Run what failed again with Wine'"'"'s own error reports on, for the log.

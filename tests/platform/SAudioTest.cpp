@@ -49,6 +49,23 @@ protected:
     }
 };
 
+// Wine without a sound device refuses at once with E_INVALIDARG: a failure
+// that retrying cannot mend, so the service does not wait 10 x 500 ms.
+TEST(AudioService, WithoutADeviceGivesUpAtOnce)
+{
+    StartPlatformForTests();
+    const DWORD start = GetTickCount();
+    const bool started = SStartAudioService(nullptr);
+    const DWORD elapsed = GetTickCount() - start;
+    if (started)
+    {
+        SStopAudioService();
+        GTEST_SKIP() << "this machine has a sound device";
+    }
+    EXPECT_EQ(g_directSound, nullptr);
+    EXPECT_LT(elapsed, 2000u);
+}
+
 struct OpenRow
 {
     const char* file;
@@ -182,8 +199,8 @@ TEST_F(AudioTest, PauseHoldsThePosition)
     ASSERT_TRUE(audio.Open(MediaFile("clip-raw.avi").c_str()));
     ASSERT_TRUE(audio.Play());
     ASSERT_TRUE(WaitUntil([&] { return audio.GetTime() > 100; }));
+    // The position holds from the moment the pause is set.
     audio.SetPaused(true);
-    Sleep(20);
     const int held = audio.GetTime();
     Sleep(200);
     EXPECT_EQ(audio.GetTime(), held);

@@ -123,8 +123,8 @@ TEST_F(SoundDeviceTest, AudioPauseHoldsThePosition)
     ASSERT_TRUE(audio.Open(MediaFile("clip-raw.avi").c_str()));
     ASSERT_TRUE(audio.Play());
     ASSERT_TRUE(WaitUntil([&] { return audio.GetTime() > 100; }));
+    // The position holds from the moment the pause is set.
     audio.SetPaused(true);
-    Sleep(20);
     const int held = audio.GetTime();
     Sleep(200);
     EXPECT_EQ(audio.GetTime(), held);
