@@ -522,10 +522,12 @@ bool SAudio::_SThread::Stream()
 
     // Without a device or a buffer the stream plays silently.
     CreateBuffer();
+    owner->m_lock.Lock();
     m_writeCursor = 0;
     m_playCursor = 0;
     m_written = 0;
     m_clock.Restart(0);
+    owner->m_lock.Unlock();
     m_started = false;
     m_bufferRunning = false;
     m_silentMs = 0;
@@ -588,8 +590,10 @@ bool SAudio::_SThread::Stream()
             else
             {
                 // AVERROR(EAGAIN): the decoder wants the next packet. Any
-                // other error skips what the decoder held.
+                // other error skips what the decoder held; after the last
+                // packet that ends the draining.
                 decoding = false;
+                flushing = endOfFile;
             }
         }
         else if (flushing)
