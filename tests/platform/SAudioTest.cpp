@@ -147,6 +147,34 @@ TEST_F(AudioTest, WithoutADevicePlaysSilentlyToItsEnd)
     EXPECT_EQ(audio.GetTime(), 0);
 }
 
+class AudioFormats : public testing::TestWithParam<const char*>
+{
+protected:
+    void SetUp() override { StartPlatformForTests(); }
+};
+
+// Every source format reaches the end through the resampler: a conversion
+// error would end the stream quietly, without OnEnd. WAV headers give only a
+// channel count, so the resampler's input layout is the usual one for it.
+TEST_P(AudioFormats, PlaySilentlyToTheEnd)
+{
+    RecordingAudio audio;
+    ASSERT_TRUE(audio.Open(MediaFile(GetParam()).c_str()));
+    EXPECT_EQ(audio.GetDurationMs(), 300);
+    ASSERT_TRUE(audio.Play());
+    int highest = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        highest = std::max(highest, audio.GetTime());
+        return audio.IsStopped();
+    }));
+    audio.Stop();
+    EXPECT_EQ(audio.ends, 1);
+    EXPECT_GT(highest, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wave, AudioFormats,
+                         testing::Values("tone.wav", "tone-u8-stereo.wav"));
+
 TEST_F(AudioTest, TrackOfAVideoPlaysToItsEnd)
 {
     RecordingAudio audio;
