@@ -1,0 +1,23 @@
+#pragma once
+
+#include <windows.h>
+
+#include "core/SStoppableNetwork.h"
+
+// The install/update worker's download observer: reports the progress to the
+// busy dialog (INSTALL_PROGRESS_DOWNLOAD with the percentage before each
+// piece, INSTALL_PROGRESS_INSTALL when the download ends, whatever its
+// outcome) and aborts the download once its worker is asked to stop.
+class PNetwork : public SStoppableNetwork
+{
+public:
+    // target: the busy dialog's window, copied on the GUI thread.
+    PNetwork(const SThread* worker, HWND target);
+    ~PNetwork() override;
+
+    int OnProgress(int64_t totalSize, int64_t received, int length, const void* piece, SStream* destination) override;
+    void OnDone(int code) override;
+
+private:
+    HWND m_target;
+};
