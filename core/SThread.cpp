@@ -73,20 +73,27 @@ DWORD WINAPI SThreadEntry(LPVOID parameter)
 }
 
 SThread::SThread()
-    : m_reportWnd(nullptr), m_thread(nullptr), m_waitHandle(nullptr), m_threadId(0), m_running(false), m_begun(false)
+    : m_reportWnd(nullptr), m_thread(nullptr), m_waitHandle(nullptr), m_threadId(0), m_running(false), m_begun(false),
+      m_stopRequested(false)
 {
 }
 
 SThread::~SThread()
 {
-    Release();
+    if (m_thread)
+        SThread::Stop(STOP_WAIT);
 }
 
 bool SThread::Start()
 {
-    if (m_threadId != 0 && !Kill())
-        return false;
+    if (m_threadId != 0) {
+        // A running thread cannot replace itself: ending it would end the
+        // very call that is to start its successor.
+        if (IsOwnThread() || !Stop(STOP_WAIT))
+            return false;
+    }
     OnStart();
+    m_stopRequested.store(false, std::memory_order_release);
 
     // The thread counts as running from the moment Start returns: a caller
     // that polls right away (the busy dialog) must not take a thread that has
@@ -130,8 +137,15 @@ bool SThread::Kill()
 
 bool SThread::Stop(DWORD milliseconds)
 {
-    Wait(milliseconds);
+    RequestStop();
+    if (!IsOwnThread())
+        Wait(milliseconds);
     return Kill();
+}
+
+void SThread::RequestStop()
+{
+    m_stopRequested.store(true, std::memory_order_release);
 }
 
 void SThread::OnStart()
@@ -151,10 +165,33 @@ void SThread::OnEnd()
 {
 }
 
+bool SThread::IsOwnThread() const
+{
+    return m_threadId != 0 && m_threadId == GetCurrentThreadId();
+}
+
+bool SThread::ExitOwnThread()
+{
+    DWORD threadId = m_threadId;
+    if (!CloseHandle(m_thread))
+        return false;
+    m_thread = nullptr;
+    m_threadId = 0;
+    m_waitHandle.store(nullptr);
+    // From here on the owner may delete the object: do not touch it again.
+    m_running.store(false, std::memory_order_release);
+    SThreadUnregister(threadId);
+    ExitThread(0);
+}
+
 bool SThread::Release()
 {
     if (!m_thread)
         return true;
+    // Terminating itself under the registry lock would leave that lock held,
+    // and waiting for itself would never end.
+    if (IsOwnThread())
+        return ExitOwnThread();
     // A thread ended while the system runs its start-up or exit (under the
     // loader lock) would leave that lock taken for good. So wait for a new
     // thread to reach its entry routine, and let a thread that has finished
@@ -162,10 +199,12 @@ bool SThread::Release()
     while (!m_begun.load() && WaitForSingleObject(m_thread, 1) == WAIT_TIMEOUT) {
     }
     bool terminated = false;
-    // Terminated while this thread holds g_threadMapLock, the worker cannot be
-    // inside the registry (or its heap calls there), so the lock is never left
-    // orphaned. The worker can no longer unregister itself, so its record goes
-    // here; its identifier cannot have been reused while the handle is open.
+    // The last resort (see the class comment): whatever the worker holds
+    // stays held. Terminated while this thread holds g_threadMapLock, the
+    // worker cannot be inside the registry (or its heap calls there), so that
+    // lock at least is never left orphaned. The worker can no longer
+    // unregister itself, so its record goes here; its identifier cannot have
+    // been reused while the handle is open.
     EnterCriticalSection(&g_threadMapLock);
     if (IsRunning() && WaitForSingleObject(m_thread, 0) == WAIT_TIMEOUT && TerminateThread(m_thread, 0)) {
         terminated = true;

@@ -47,28 +47,54 @@ void SThreadUnregisterAll();
 // Start or the destructor closes it). Once the worker clears its running flag
 // it no longer touches the object, so the owner may delete it as soon as it
 // sees IsRunning false.
+//
+// Workers stop cooperatively: Stop, Start over a running thread and the
+// destructor first request a stop, which Run polls (IsStopRequested) and
+// downloads honour (SStoppableNetwork), and wait for the thread to return.
+// Only a thread that is still running when the wait runs out is terminated,
+// as a last resort: a thread terminated inside a heap or allocator call
+// leaves that allocator locked for every other thread, the process's exit
+// included. A Run that loops or blocks must poll the request often enough to
+// end within STOP_WAIT.
+//
+// On the worker's own thread (Run or OnEnd calling Kill or Stop on their own
+// object, or deleting it) the thread cannot wait for itself: it drops its
+// registration, clears the object's thread state and exits there and then
+// (ExitThread); the call does not return and frames above it are not unwound,
+// so the object of a deleting destructor is never freed.
 class SThread
 {
 public:
+    // How long Start and the destructor wait for a running thread to honour
+    // the stop request before they terminate it (milliseconds).
+    static constexpr DWORD STOP_WAIT = 5000;
+
     SThread();
-    // Terminates a thread that still runs its work and closes its handle. A
-    // derived worker whose Run uses its own members must stop the thread in
-    // its own destructor: those members are gone by the time this one runs.
+    // Stops a thread that still runs (Stop with STOP_WAIT) and closes its
+    // handle. A derived worker whose Run uses its own members must stop the
+    // thread in its own destructor: those members are gone by the time this
+    // one runs.
     virtual ~SThread();
 
-    // Kills an earlier thread of this object first (false when that fails),
-    // calls OnStart on the calling thread, then creates the thread, which
-    // runs SThreadEntry. False when the thread cannot be created.
+    // Stops an earlier thread of this object first (Stop with STOP_WAIT;
+    // false when that fails, and always false on that thread itself), calls
+    // OnStart on the calling thread, clears the stop request, then creates
+    // the thread, which runs SThreadEntry. False when the thread cannot be
+    // created.
     virtual bool Start();
     // Waits up to the given time (INFINITE: without limit) for the thread to
     // end; returns at once when no thread runs.
     virtual void Wait(DWORD milliseconds);
-    // Terminates the thread when it still runs its work (a thread that has
-    // finished it is left to end on its own) and forgets it. True when there
-    // was no thread; false only when its handle cannot be closed (the object
-    // then keeps it).
+    // Terminates the thread at once when it still runs its work (a thread
+    // that has finished it is left to end on its own) and forgets it. True
+    // when there was no thread; false only when its handle cannot be closed
+    // (the object then keeps it). Hazard: the thread is cut short wherever it
+    // is, which can leave an allocator or another lock held for good; prefer
+    // Stop.
     virtual bool Kill();
-    // Wait, then Kill.
+    // Requests a stop, waits up to the given time for the thread to end, then
+    // Kill, which terminates the thread only when it has not ended by then
+    // (with the hazard Kill states).
     virtual bool Stop(DWORD milliseconds);
     // Called by Start on the calling thread just before the thread is created.
     virtual void OnStart();
@@ -80,6 +106,11 @@ public:
     virtual void OnWatchEnd();
     // Called on the thread after Run.
     virtual void OnEnd();
+
+    // Asks the thread to end its work; any thread may call it. The request
+    // stays set until Start begins a new thread.
+    void RequestStop();
+    bool IsStopRequested() const { return m_stopRequested.load(std::memory_order_acquire); }
 
     // Polled by other threads (the busy dialog every 100 ms).
     bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
@@ -93,9 +124,13 @@ public:
 private:
     friend DWORD WINAPI SThreadEntry(LPVOID parameter);
 
-    // Terminates a live thread and closes the handle; shared by Kill and the
-    // destructor.
+    // Ends the thread (terminating it when it still runs) and closes the
+    // handle; shared by Kill and the destructor.
     bool Release();
+    bool IsOwnThread() const;
+    // Release on the worker's own thread: forgets the thread, unregisters it
+    // and exits it. Returns only when the handle cannot be closed (false).
+    bool ExitOwnThread();
 
     HANDLE m_thread;
     // Cleared by the thread when it ends; Wait uses it.
@@ -104,6 +139,7 @@ private:
     std::atomic<bool> m_running;
     // Set by the thread once it has reached SThreadEntry.
     std::atomic<bool> m_begun;
+    std::atomic<bool> m_stopRequested;
 };
 
 // The thread procedure of every SThread (the parameter is the object):

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -31,6 +34,17 @@ bool IsRegistered(DWORD threadId)
     bool registered = g_threadMap.Contains(threadId);
     LeaveCriticalSection(&g_threadMapLock);
     return registered;
+}
+
+// Whether a thread of that identifier still exists (it has not exited).
+bool IsThreadAlive(DWORD threadId)
+{
+    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, threadId);
+    if (!thread)
+        return false;
+    bool alive = WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
+    CloseHandle(thread);
+    return alive;
 }
 
 // Polls a condition for up to five seconds.
@@ -240,72 +254,245 @@ TEST(SThread, FinishedThreadStartsAgain)
     EXPECT_NE(thread.GetThreadId(), 0u);
 }
 
-TEST(SThread, StartingARunningThreadReplacesIt)
+TEST(SThread, StopOfAFinishingWorkerReturnsOnceItEnds)
 {
-    Gate gate;
-    ProbeThread thread(gate.Get());
-    ASSERT_TRUE(thread.Start());
-    ASSERT_TRUE(Eventually([&] { return thread.m_runsBegun == 1; }));
-    DWORD firstId = thread.GetThreadId();
-
-    ASSERT_TRUE(thread.Start());
-    EXPECT_TRUE(thread.IsRunning());
-    ASSERT_TRUE(Eventually([&] { return thread.m_runsBegun == 2; }));
-    gate.Open();
-    ASSERT_TRUE(Eventually([&] { return !thread.IsRunning(); }));
-    // Only the second run got to its end; the first was terminated.
-    EXPECT_EQ(thread.m_runsEnded, 1);
-    EXPECT_EQ(thread.m_ends, 1);
-    EXPECT_FALSE(IsRegistered(firstId));
-}
-
-TEST(SThread, StopWaitsForTheWorkThenKills)
-{
-    Gate gate;
-    ProbeThread stuck(gate.Get());
-    ASSERT_TRUE(stuck.Start());
-    ASSERT_TRUE(Eventually([&] { return stuck.m_runsBegun == 1; }));
-    DWORD before = GetTickCount();
-    EXPECT_TRUE(stuck.Stop(100));
-    EXPECT_GE(GetTickCount() - before, 90u);
-    EXPECT_FALSE(stuck.IsRunning());
-    EXPECT_EQ(stuck.GetThreadId(), 0u);
-
     ProbeThread quick;
     ASSERT_TRUE(quick.Start());
     EXPECT_TRUE(quick.Stop(INFINITE));
     EXPECT_EQ(quick.m_runsEnded, 1);
+    EXPECT_EQ(quick.m_ends, 1);
     EXPECT_EQ(quick.GetThreadId(), 0u);
 }
 
-// The base destructor ends a thread that still runs (here Run only waits on a
-// gate owned by the test, so nothing it touches goes away).
-TEST(SThread, DestroyingARunningThreadTerminatesIt)
+namespace {
+
+// What a GatedWorker's runs did, kept outside the worker so that it can be
+// read after the worker is deleted.
+struct RunLog
 {
-    Gate gate;
-    std::atomic<int> runsEnded{0};
-    class Blocked : public SThread
+    std::atomic<int> begun{0};
+    std::atomic<int> ended{0};
+    std::atomic<int> begunWithStopRequested{0};
+};
+
+// Waits on a gate that the test never opens, unless it honours stop
+// requests, when it returns as soon as one is set. Run copies what it needs
+// first: the base destructor stops the thread after this class's members are
+// gone.
+class GatedWorker : public SThread
+{
+public:
+    GatedWorker(HANDLE gate, bool honoursStop, RunLog* log) : m_gate(gate), m_honoursStop(honoursStop), m_log(log) {}
+
+    bool Run() override
     {
-    public:
-        Blocked(HANDLE gate, std::atomic<int>* ended) : m_gate(gate), m_ended(ended) {}
-        bool Run() override
-        {
-            WaitForSingleObject(m_gate, INFINITE);
-            ++*m_ended;
-            return false;
+        HANDLE gate = m_gate;
+        bool honoursStop = m_honoursStop;
+        RunLog* log = m_log;
+        if (IsStopRequested())
+            ++log->begunWithStopRequested;
+        ++log->begun;
+        while (WaitForSingleObject(gate, 1) == WAIT_TIMEOUT) {
+            if (honoursStop && IsStopRequested())
+                break;
         }
-        HANDLE m_gate;
-        std::atomic<int>* m_ended;
+        ++log->ended;
+        return false;
+    }
+
+private:
+    HANDLE m_gate;
+    bool m_honoursStop;
+    RunLog* m_log;
+};
+
+enum class Ending
+{
+    Stop,
+    Start,
+    Destroy,
+};
+
+}  // namespace
+
+// Stop, Start over a running worker and the destructor ask the worker to stop
+// and wait for it: one that honours the request returns from Run on its own
+// (whatever it holds is released); only one that ignores it is terminated,
+// once the wait runs out.
+TEST(SThread, EndingARunningWorkerRequestsAStopAndTerminatesOnlyAfterTheWait)
+{
+    const DWORD stopWait = 300;
+    struct Case
+    {
+        Ending ending;
+        bool honoursStop;
+        DWORD bound;
     };
-    SThread* thread = new Blocked(gate.Get(), &runsEnded);
-    ASSERT_TRUE(thread->Start());
-    DWORD threadId = thread->GetThreadId();
-    ASSERT_TRUE(Eventually([&] { return IsRegistered(threadId); }));
-    delete thread;
-    EXPECT_FALSE(IsRegistered(threadId));
-    gate.Open();
-    Sleep(50);
-    EXPECT_EQ(runsEnded, 0);
+    const Case cases[] = {
+        {Ending::Stop, true, stopWait},
+        {Ending::Stop, false, stopWait},
+        {Ending::Start, true, SThread::STOP_WAIT},
+        {Ending::Start, false, SThread::STOP_WAIT},
+        {Ending::Destroy, true, SThread::STOP_WAIT},
+        {Ending::Destroy, false, SThread::STOP_WAIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ending " << int(c.ending) << ", honours the request " << c.honoursStop);
+        Gate gate;
+        RunLog log;
+        GatedWorker* worker = new GatedWorker(gate.Get(), c.honoursStop, &log);
+        ASSERT_TRUE(worker->Start());
+        ASSERT_TRUE(Eventually([&] { return log.begun == 1; }));
+        DWORD threadId = worker->GetThreadId();
+
+        DWORD before = GetTickCount();
+        switch (c.ending) {
+        case Ending::Stop:
+            EXPECT_TRUE(worker->Stop(stopWait));
+            EXPECT_FALSE(worker->IsRunning());
+            EXPECT_EQ(worker->GetThreadId(), 0u);
+            break;
+        case Ending::Start:
+            EXPECT_TRUE(worker->Start());
+            EXPECT_TRUE(worker->IsRunning());
+            break;
+        case Ending::Destroy:
+            delete worker;
+            worker = nullptr;
+            break;
+        }
+        DWORD took = GetTickCount() - before;
+
+        EXPECT_FALSE(IsRegistered(threadId));
+        if (c.honoursStop) {
+            EXPECT_EQ(log.ended, 1);
+            EXPECT_LT(took, c.bound);
+        } else {
+            EXPECT_EQ(log.ended, 0);
+            EXPECT_GE(took + 20, c.bound);
+        }
+        if (c.ending == Ending::Start) {
+            // The new run starts with the request cleared.
+            ASSERT_TRUE(Eventually([&] { return log.begun == 2; }));
+            EXPECT_EQ(log.begunWithStopRequested, 0);
+            gate.Open();
+            ASSERT_TRUE(Eventually([&] { return !worker->IsRunning(); }));
+        }
+        delete worker;
+        gate.Open();
+        Sleep(20);
+        // A terminated run never reaches its end, even with the gate open.
+        EXPECT_EQ(log.ended, c.ending == Ending::Start ? 1 + c.honoursStop : int(c.honoursStop));
+    }
+}
+
+namespace {
+
+// The registry lock is free when another thread can take it; a thread that
+// ended while holding it keeps it taken for good.
+bool RegistryLockIsFree()
+{
+    bool free = false;
+    std::thread probe([&] {
+        free = TryEnterCriticalSection(&g_threadMapLock);
+        if (free)
+            LeaveCriticalSection(&g_threadMapLock);
+    });
+    probe.join();
+    return free;
+}
+
+enum class SelfEnding
+{
+    Kill,
+    Stop,
+    Delete,
+};
+
+// Ends itself from its own Run.
+class SelfEndingWorker : public SThread
+{
+public:
+    SelfEndingWorker(SelfEnding how, std::atomic<int>* returned) : m_how(how), m_returned(returned) {}
+
+    bool Run() override
+    {
+        std::atomic<int>* returned = m_returned;
+        switch (m_how) {
+        case SelfEnding::Kill:
+            Kill();
+            break;
+        case SelfEnding::Stop:
+            Stop(INFINITE);
+            break;
+        case SelfEnding::Delete:
+            delete this;
+            break;
+        }
+        ++*returned;
+        return false;
+    }
+
+private:
+    SelfEnding m_how;
+    std::atomic<int>* m_returned;
+};
+
+}  // namespace
+
+// A worker cannot wait for itself, and one that ended itself under the
+// registry lock would keep the next worker from registering.
+TEST(SThread, WorkerEndingItselfLeavesTheRegistryFree)
+{
+    for (SelfEnding how : {SelfEnding::Kill, SelfEnding::Stop, SelfEnding::Delete}) {
+        SCOPED_TRACE(testing::Message() << "ending itself by " << int(how));
+        std::atomic<int> returned{0};
+        SelfEndingWorker* worker = new SelfEndingWorker(how, &returned);
+        ASSERT_TRUE(worker->Start());
+        DWORD threadId = worker->GetThreadId();
+        ASSERT_TRUE(Eventually([&] { return !IsThreadAlive(threadId); }));
+
+        ASSERT_TRUE(RegistryLockIsFree());
+        EXPECT_FALSE(IsRegistered(threadId));
+        EXPECT_EQ(returned, 0);
+        if (how != SelfEnding::Delete) {
+            EXPECT_FALSE(worker->IsRunning());
+            EXPECT_EQ(worker->GetThreadId(), 0u);
+            delete worker;
+        }
+
+        ProbeThread next;
+        ASSERT_TRUE(next.Start());
+        EXPECT_TRUE(Eventually([&] { return next.m_ends == 1; }));
+        EXPECT_TRUE(next.m_runSawRegistered);
+    }
+}
+
+// A worker may only be cut short as a last resort: one terminated inside an
+// allocation leaves the allocator locked, and the process then hangs in a
+// later allocation, the next worker or its own exit. The rounds run in a
+// process of their own so that such a hang shows as one.
+TEST(SThread, StoppedAllocatingWorkersLeaveTheProcessAbleToAllocateAndExit)
+{
+    std::string program = KANDREL_STOP_ROUNDS;
+    if (!program.empty() && program[0] == '/')
+        program = "Z:" + program;
+    std::replace(program.begin(), program.end(), '/', '\\');
+    std::string commandLine = "\"" + program + "\" 50";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &info));
+    CloseHandle(info.hThread);
+    DWORD waited = WaitForSingleObject(info.hProcess, 60000);
+    if (waited != WAIT_OBJECT_0)
+        TerminateProcess(info.hProcess, 99);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(info.hProcess, &exitCode);
+    CloseHandle(info.hProcess);
+    ASSERT_EQ(waited, WAIT_OBJECT_0) << "the process hung";
+    EXPECT_EQ(exitCode, 0u);
 }
 
 TEST(SThreadRegistry, RegisteringTwiceKeepsTheFirstRecord)
