@@ -17,7 +17,8 @@ PThreadInit::PThreadInit() : target(nullptr)
 
 PThreadInit::~PThreadInit()
 {
-    StopAndWait(INFINITE);
+    // Run reads the members: the thread must end before they go.
+    Stop(STOP_WAIT);
 }
 
 bool PThreadInit::StopAndWait(DWORD milliseconds)

@@ -23,7 +23,7 @@ class PThreadInit : public SThread
 {
 public:
     PThreadInit();
-    // Asks a run that is still going to stop and waits for it to end.
+    // Stops a run that is still going (SThread::Stop with STOP_WAIT).
     ~PThreadInit() override;
 
     bool Run() override;

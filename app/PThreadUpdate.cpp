@@ -16,10 +16,8 @@ PThreadUpdate::PThreadUpdate()
 
 PThreadUpdate::~PThreadUpdate()
 {
-    if (IsRunning()) {
-        RequestStop();
-        Wait(INFINITE);
-    }
+    // Run reads the members: the thread must end before they go.
+    Stop(STOP_WAIT);
 }
 
 bool PThreadUpdate::Run()

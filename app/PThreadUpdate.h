@@ -18,7 +18,7 @@ class PThreadUpdate : public SThread
 {
 public:
     PThreadUpdate();
-    // Asks a run that is still going to stop and waits for it to end.
+    // Stops a run that is still going (SThread::Stop with STOP_WAIT).
     ~PThreadUpdate() override;
 
     bool Run() override;
