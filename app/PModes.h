@@ -36,6 +36,9 @@ bool PMakeZip(const char* cataloguePath, const char* zipPath);
 SString PUploadParameters(const char* file, const char* url, const char* credentials);
 // Where -upload finds curl.
 #define APP_CURL_PATH "c:\\program files\\curl\\curl.exe"
+// -upload FILE URL USER:PASS: runs curl with those parameters and waits for it
+// to end; true when it started (curl's own exit code is not looked at).
+bool PUpload(const char* file, const char* url, const char* credentials);
 
 // The modes as the entry point runs them: each reads its own arguments
 // (SString::FromArg, 1 = the first after the switch) and returns true on

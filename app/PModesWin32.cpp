@@ -17,14 +17,15 @@ bool MakeZip()
     return PMakeZip(SString::FromArg(1), SString::FromArg(2));
 }
 
-bool Upload()
+bool PUpload(const char* file, const char* url, const char* credentials)
 {
-    SString file = SString::FromArg(1);
-    SString url = SString::FromArg(2);
-    SString credentials = SString::FromArg(3);
-    if (file.IsEmpty() || url.IsEmpty() || credentials.IsEmpty())
+    if (!*file || !*url || !*credentials)
         return false;
     SDisk disk;
-    // curl's own exit code is not looked at: started is done.
     return disk.Execute(APP_CURL_PATH, PUploadParameters(file, url, credentials), true);
+}
+
+bool Upload()
+{
+    return PUpload(SString::FromArg(1), SString::FromArg(2), SString::FromArg(3));
 }
