@@ -212,6 +212,33 @@ std::vector<PAPP_SECTION> PAPP_DATA::BuildGrid()
     return sections;
 }
 
+int PAPP_DATA::LoadThumbnails(const SImage* badge)
+{
+    DeleteThumbnails();
+    SMem archive;
+    if (!archive.LoadFile(dbZipPath))
+        return 0;
+    SArray<SMem*> entries;
+    archive.UnzipAll(&entries);
+    for (int i = 0; i < entries.GetCount(); ++i) {
+        SMem* entry = entries[i];
+        entry->Seek(0);
+        SImage* plain = new SImage;
+        if (!plain->Load(entry)) {
+            delete plain;
+            continue;
+        }
+        SImage* badged = new SImage;
+        badged->CopyFrom(*plain);
+        if (!badged->IsEmpty() && badge && !badge->IsEmpty())
+            badged->Blend(badged->GetWidth() - badge->GetWidth() - 4, badged->GetHeight() - badge->GetHeight() - 4,
+                          badge, 0, 0, -1, -1);
+        AddThumbnail(entry->m_name, plain, badged);
+    }
+    entries.DeleteAll();
+    return thumbs.GetCount();
+}
+
 bool PAPP_DATA::AddThumbnail(const char* entryName, SImage* plain, SImage* badged)
 {
     SString key = PThumbnailKey(entryName);

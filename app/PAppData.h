@@ -119,6 +119,12 @@ struct PAPP_DATA
     // "apps"), each only when it holds a tile.
     std::vector<PAPP_SECTION> BuildGrid();
 
+    // Replaces the thumbnails with those of db.zip: every entry that decodes
+    // as an image, and a copy with the badge blended into its lower right
+    // corner (4 pixels in) when a badge is given. The first entry of a key
+    // wins. A missing or broken archive leaves no thumbnails. Returns how
+    // many products got one.
+    int LoadThumbnails(const SImage* badge);
     // Adds a decoded thumbnail and its badged copy under the key of the
     // archive entry's name. When the key is taken, both images are deleted
     // and false returned. The maps own what they keep.

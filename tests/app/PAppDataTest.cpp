@@ -7,7 +7,9 @@
 
 #include "core/SMem.h"
 #include "platform/SImage.h"
+#include "tests/app/StoredZip.h"
 #include "tests/core/TempFile.h"
+#include "tests/platform/ImageFixtures.h"
 
 namespace {
 
@@ -41,6 +43,8 @@ protected:
         ASSERT_TRUE(data.catalogue.Parse(catalogue));
         ASSERT_TRUE(data.installed.Parse(user));
         for (int i = 0; i < data.installed.items.GetCount(); ++i) {
+            if (data.installed.items[i]->kind != JSON_KIND_OBJECT)
+                continue;
             SJsonObj* entry = static_cast<SJsonObj*>(data.installed.items[i]);
             data.installedById.Add(SString(entry->ReadString("id")), entry);
         }
@@ -307,6 +311,58 @@ TEST_F(PAppDataTest, ThumbnailsByKey)
     EXPECT_TRUE(data.thumbs.IsEmpty());
     EXPECT_TRUE(data.thumbsBadged.IsEmpty());
     data.DeleteThumbnails();
+}
+
+std::string Png(int width, int height, uint8_t red)
+{
+    fixtures::Picture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.assign(size_t(width) * height * 4, 0);
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        picture.rgba[i] = red;
+        picture.rgba[i + 3] = 255;
+    }
+    fixtures::Bytes png = fixtures::MakePng(picture, 6);
+    return std::string(png.begin(), png.end());
+}
+
+TEST_F(PAppDataTest, ThumbnailsFromTheArchive)
+{
+    TempFile archive(".zip");
+    data.dbZipPath = archive.Path();
+    archive.Write(StoredZip({{"ORBIT001.png", Png(20, 10, 10)},
+                             {"BROKEN01.png", "not an image"},
+                             {"ORBIT001-second.png", Png(20, 10, 99)},
+                             {"MAZE.png", Png(8, 8, 50)}}));
+    SImage badge;
+    ASSERT_TRUE(badge.Create(2, 2, 32));
+    for (int i = 0; i < 4; ++i) {
+        uint8_t* pixel = badge.GetPixels() + i * 4;
+        pixel[1] = 200;
+        pixel[3] = 255;
+    }
+    EXPECT_EQ(2, data.LoadThumbnails(&badge));
+    SImage* plain = nullptr;
+    SImage* badged = nullptr;
+    ASSERT_TRUE(data.thumbs.Get("ORBIT001", &plain));
+    ASSERT_TRUE(data.thumbsBadged.Get("ORBIT001", &badged));
+    EXPECT_EQ(10, plain->GetPixels()[0]) << "the first entry of a key wins";
+    EXPECT_TRUE(data.thumbs.Contains("MAZE.png"));
+    EXPECT_FALSE(data.thumbs.Contains("BROKEN01"));
+    // The badge covers (14, 4) to (15, 5): 20 - 2 - 4 and 10 - 2 - 4.
+    auto green = [&](const SImage* image, int x, int y) { return image->GetPixels()[(y * 20 + x) * 4 + 1]; };
+    EXPECT_EQ(200, green(badged, 14, 4));
+    EXPECT_EQ(200, green(badged, 15, 5));
+    EXPECT_EQ(0, green(badged, 13, 4));
+    EXPECT_EQ(0, green(badged, 16, 5));
+    EXPECT_EQ(0, green(plain, 14, 4));
+
+    // Reloading replaces them; a broken archive leaves none.
+    archive.Write("PK\x03\x04 broken");
+    EXPECT_EQ(0, data.LoadThumbnails(&badge));
+    EXPECT_TRUE(data.thumbs.IsEmpty());
+    EXPECT_TRUE(data.thumbsBadged.IsEmpty());
 }
 
 }  // namespace
