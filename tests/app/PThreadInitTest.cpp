@@ -230,4 +230,31 @@ TEST_F(PThreadInitTest, StopDuringTheArchiveDownloadLeavesFilesWhole)
     EXPECT_EQ(0, Requests(Name("zip"))) << "the archive was still on its way";
 }
 
+// A download that receives nothing cannot see the stop request: the owner's
+// bounded wait runs out and the run is left alone. Once bytes flow again it
+// ends at the first piece, having stored and posted nothing.
+TEST_F(PThreadInitTest, StalledRunEndsWhenTheServiceGoesOn)
+{
+    Serve(Name("cat"), Catalogue());
+    SetFault(Name("cat"), "stall");
+
+    PThreadInit worker;
+    worker.dbJsnPath = m_dbJsn.c_str();
+    worker.dbZipPath = m_dbZip.c_str();
+    worker.catalogueUrl = Url(Name("cat")).c_str();
+    worker.thumbnailsUrl = Url(Name("zip")).c_str();
+    worker.target = m_reports.Handle();
+    ASSERT_TRUE(worker.Start());
+    Sleep(500);
+    EXPECT_FALSE(worker.StopAndWait(1000));
+    EXPECT_TRUE(worker.IsRunning());
+
+    SetFault(Name("cat"), nullptr);
+    worker.Wait(30000);
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(Codes{}, m_reports.Codes());
+    EXPECT_FALSE(PathExists(m_dbJsn));
+    EXPECT_FALSE(PathExists(m_dbZip));
+}
+
 }  // namespace
