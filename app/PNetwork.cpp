@@ -4,7 +4,7 @@
 #include "app/PProgress.h"
 #include "app/PWorkerReport.h"
 
-PNetwork::PNetwork(const SThread* worker, HWND target) : SStoppableNetwork(worker), m_target(target)
+PNetwork::PNetwork(const SThread* worker, HWND target) : SStoppableNetwork(worker), m_target(target), m_lastPercent(-1)
 {
 }
 
@@ -14,7 +14,11 @@ PNetwork::~PNetwork()
 
 int PNetwork::OnProgress(int64_t totalSize, int64_t received, int length, const void* piece, SStream* destination)
 {
-    PPostWorkerCode(m_target, INSTALL_PROGRESS_DOWNLOAD, PDownloadPercent(totalSize, received));
+    int percent = PDownloadPercent(totalSize, received);
+    if (percent != m_lastPercent) {
+        m_lastPercent = percent;
+        PPostWorkerCode(m_target, INSTALL_PROGRESS_DOWNLOAD, percent);
+    }
     return SStoppableNetwork::OnProgress(totalSize, received, length, piece, destination);
 }
 

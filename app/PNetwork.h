@@ -5,9 +5,10 @@
 #include "core/SStoppableNetwork.h"
 
 // The install/update worker's download observer: reports the progress to the
-// busy dialog (INSTALL_PROGRESS_DOWNLOAD with the percentage before each
-// piece, INSTALL_PROGRESS_INSTALL when the download ends, whatever its
-// outcome) and aborts the download once its worker is asked to stop.
+// busy dialog (INSTALL_PROGRESS_DOWNLOAD with the percentage, at the first
+// piece and whenever it changes; INSTALL_PROGRESS_INSTALL when the download
+// ends, whatever its outcome) and aborts the download once its worker is asked
+// to stop.
 class PNetwork : public SStoppableNetwork
 {
 public:
@@ -20,4 +21,8 @@ public:
 
 private:
     HWND m_target;
+    // The percentage last posted, -1 before the first piece. A post per 1 KB
+    // piece would put tens of thousands of messages in the GUI thread's queue,
+    // whose limit then drops the worker's later reports.
+    int m_lastPercent;
 };

@@ -219,12 +219,8 @@ TEST_F(PThreadUpdateTest, ProgressWithoutAnnouncedSize)
     SetFault(Name("P"), "chunked");
     EXPECT_EQ(0, Run(&worker));
     m_busy.Pump();
-    ASSERT_GT(m_busy.reports.size(), 100u);
-    for (size_t i = 0; i + 1 < m_busy.reports.size(); ++i) {
-        EXPECT_EQ(INSTALL_PROGRESS_DOWNLOAD, m_busy.reports[i].first);
-        EXPECT_EQ(0, m_busy.reports[i].second);
-    }
-    EXPECT_EQ(INSTALL_PROGRESS_INSTALL, m_busy.reports.back().first);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{INSTALL_PROGRESS_DOWNLOAD, 0}, {INSTALL_PROGRESS_INSTALL, 0}}),
+              m_busy.reports);
 }
 
 TEST_F(PThreadUpdateTest, ProgressWithAnnouncedSizeClimbsToTheEnd)
@@ -233,15 +229,12 @@ TEST_F(PThreadUpdateTest, ProgressWithAnnouncedSizeClimbsToTheEnd)
     PThreadUpdate worker;
     Prepare(&worker, StoredZip({{"big.dat", big}}), false);
     EXPECT_EQ(0, Run(&worker));
+    // One report per percentage: 300 pieces give 0 to 99 once each.
     m_busy.Pump();
-    int last = 0;
-    for (const auto& report : m_busy.reports) {
-        if (report.first != INSTALL_PROGRESS_DOWNLOAD)
-            continue;
-        EXPECT_GE(report.second, last);
-        last = report.second;
-    }
-    EXPECT_GE(last, 99);
+    ASSERT_EQ(101u, m_busy.reports.size());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(std::make_pair(int(INSTALL_PROGRESS_DOWNLOAD), i), m_busy.reports[i]);
+    EXPECT_EQ(INSTALL_PROGRESS_INSTALL, m_busy.reports.back().first);
 }
 
 TEST_F(PThreadUpdateTest, StopDuringTheDownloadEndsSoon)
