@@ -30,13 +30,13 @@ bool PThreadUpdate::Run()
     }
     SDisk disk;
     SString archive = disk.GetTempFile();
-    result = archive.IsEmpty() ? INSTALL_RESULT_DOWNLOAD : Install(archive);
+    result = archive.IsEmpty() ? INSTALL_RESULT_DOWNLOAD : DownloadAndInstall(archive);
     if (!archive.IsEmpty())
         disk.RemoveFile(archive, false);
     return false;
 }
 
-int PThreadUpdate::Install(const SString& archive)
+int PThreadUpdate::DownloadAndInstall(const SString& archive)
 {
     bool downloaded;
     {
@@ -51,6 +51,8 @@ int PThreadUpdate::Install(const SString& archive)
     SDisk disk;
     if (disk.GetFileMd5(archive) != productMd5)
         return isUpdate ? INSTALL_RESULT_UPDATE : INSTALL_RESULT_INSTALL;
+    if (IsStopRequested())
+        return INSTALL_RESULT_DOWNLOAD;
 
     disk.CreateFolder(destFolder);
     if (!disk.EmptyFolder(destFolder, isUpdate ? "sav" : nullptr))

@@ -45,7 +45,7 @@ public:
 
 private:
     // Downloads, checks and installs; the temporary file is the caller's.
-    int Install(const SString& archive);
+    int DownloadAndInstall(const SString& archive);
 };
 
 // Extracts the archive below the folder like SDisk::ExtractZip, except that an
