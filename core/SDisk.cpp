@@ -180,6 +180,20 @@ int SeparatorCount(const char* path)
     return count;
 }
 
+// The order in which the listed files are deleted. When running processes
+// may be ended, executables go first: a running product may hold one of its
+// data files open, and deleting its executable is what ends it.
+std::vector<int> DeletionOrder(const SStringArray& files, bool endProcesses)
+{
+    std::vector<int> order(files.GetCount());
+    for (int i = 0; i < files.GetCount(); ++i)
+        order[i] = i;
+    if (endProcesses)
+        std::stable_partition(order.begin(), order.end(),
+                              [&](int i) { return SPath(*files[i]).GetExtension() == "exe"; });
+    return order;
+}
+
 bool EndsWithAtFolderBoundary(const SString& text, const SString& tail)
 {
     int start = text.GetLength() - tail.GetLength();
@@ -266,8 +280,8 @@ bool SDisk::DeleteFolder(const char* path, bool deleteContent, bool deleteItself
         SString pattern = folder + "\\*.*";
         SStringArray files;
         FindFiles(&files, pattern, DISK_FIND_RECURSIVE | DISK_FIND_FILES);
-        for (int i = 0; i < files.GetCount(); ++i)
-            if (!RemoveFile(*files[i], endProcesses))
+        for (int index : DeletionOrder(files, endProcesses))
+            if (!RemoveFile(*files[index], endProcesses))
                 return false;
 
         SStringArray folders;
@@ -304,11 +318,11 @@ bool SDisk::EmptyFolder(const char* folder, const char* keepList)
         keep.Parse("|");
         SStringArray files;
         FindFiles(&files, (base + "*.*").c_str(), DISK_FIND_RECURSIVE | DISK_FIND_FILES);
-        for (int i = 0; i < files.GetCount(); ++i) {
-            SPath file(*files[i]);
+        for (int index : DeletionOrder(files, true)) {
+            SPath file(*files[index]);
             // A file that cannot be deleted stays; the rest goes on.
             if (keep.FindToken(file.GetExtension()) < 0)
-                RemoveFile(*files[i], true);
+                RemoveFile(*files[index], true);
         }
         DeleteEmptyFolders(base.c_str());
     }
@@ -323,6 +337,15 @@ bool SDisk::DeleteEmptyFolders(const char* folder)
     FindFiles(&subFolders, (WithSeparator(folder) + "*.*").c_str(), DISK_FIND_FOLDERS);
     for (int i = 0; i < subFolders.GetCount(); ++i) {
         const SString& subFolder = *subFolders[i];
+        // A folder link is neither entered nor removed: what it points to
+        // lies outside the tree being cleaned, and keeps what the user put
+        // there. Its attributes are asked without the final separator, which
+        // would name the target.
+        SString linkPath = subFolder;
+        linkPath.SetLength(linkPath.GetLength() - 1);
+        DWORD attributes = GetFileAttributesA(linkPath);
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
         if (!IsFolderEmpty(subFolder)) {
             if (!DeleteEmptyFolders(subFolder))
                 return false;

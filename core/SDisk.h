@@ -50,9 +50,11 @@ public:
     // afterwards.
     bool CreateFolder(const char* path);
     // With deleteContent, deletes every file below the folder (RemoveFile,
-    // with endProcesses), then every sub-folder, deepest first; with
-    // deleteItself, then the folder. Stops with false at the first entry that
-    // cannot be deleted; true when everything asked for is gone.
+    // with endProcesses; executables first then, since ending a product
+    // releases the data files it holds open), then every sub-folder, deepest
+    // first; with deleteItself, then the folder. Stops with false at the
+    // first entry that cannot be deleted; true when everything asked for is
+    // gone.
     bool DeleteFolder(const char* path, bool deleteContent, bool deleteItself, bool endProcesses);
     // Deletes the folder's content, except (with a keep list such as
     // "sav|cfg") the files whose extension is listed, in any letter case, and
@@ -61,7 +63,7 @@ public:
     // exists afterwards and, without a keep list, its content is gone.
     bool EmptyFolder(const char* folder, const char* keepList);
     // Removes every empty sub-folder below the folder, bottom up; the folder
-    // itself stays.
+    // itself stays. Folder links are left as they are, never entered.
     bool DeleteEmptyFolders(const char* folder);
     // Deletes one file, clearing a read-only attribute when needed. With
     // endProcesses, an executable that is kept locked by running copies of it

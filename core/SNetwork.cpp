@@ -49,6 +49,45 @@ bool QueryNumber(HINTERNET request, DWORD query, DWORD* value)
     return HttpQueryInfoA(request, query | HTTP_QUERY_FLAG_NUMBER, value, &size, nullptr) != FALSE;
 }
 
+// The body length the server announced; 0 when it sent none or something
+// that is not a length. Asked as text: the numeric query holds 32 bits, and
+// a product archive may be larger.
+int64_t QueryContentLength(HINTERNET request)
+{
+    char text[32];
+    DWORD size = sizeof(text);
+    if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr))
+        return 0;
+    const char* c = text;
+    while (*c == ' ')
+        ++c;
+    int64_t length = 0;
+    for (; *c >= '0' && *c <= '9'; ++c) {
+        if (length > (INT64_MAX - 9) / 10)
+            return 0;
+        length = length * 10 + (*c - '0');
+    }
+    while (*c == ' ')
+        ++c;
+    return *c == 0 ? length : 0;
+}
+
+// The address the request was made for, as WinINet names its cache entry.
+SString RequestUrl(HINTERNET request, const char* url)
+{
+    DWORD size = 0;
+    InternetQueryOptionA(request, INTERNET_OPTION_URL, nullptr, &size);
+    SString text;
+    if (size > 1) {
+        text.SetLength(int(size));
+        if (InternetQueryOptionA(request, INTERNET_OPTION_URL, text.GetBuffer(), &size)) {
+            text.SetLength(int(strlen(text.GetText())));
+            return text;
+        }
+    }
+    return SString(url);
+}
+
 }  // namespace
 
 bool SNetwork::Download(SStream* destination, const char* url)
@@ -71,10 +110,12 @@ bool SNetwork::Download(SStream* destination, const char* url)
     if (!request) {
         InternetCloseHandle(session);
         int code = NETWORK_DONE_NOURL;
-        if (m_disk.FileExists(url)) {
-            SFile file;
-            if (file.Open(url, false, false, true) && destination->WriteFrom(&file) > 0)
-                code = NETWORK_DONE_OK;
+        SFile file;
+        if (m_disk.FileExists(url) && file.Open(url, false, false, true) && file.GetSize64() > 0) {
+            // Only the whole file counts: a destination that takes less (a
+            // full disk) leaves a partial copy.
+            int64_t size = file.GetSize64();
+            code = destination->WriteFrom(&file) == size ? NETWORK_DONE_OK : NETWORK_DONE_READ;
         }
         return Finish(code) == NETWORK_DONE_OK;
     }
@@ -86,12 +127,10 @@ bool SNetwork::Download(SStream* destination, const char* url)
     if (QueryNumber(request, HTTP_QUERY_STATUS_CODE, &status) && (status < 200 || status > 299))
         code = NETWORK_DONE_NOURL;
 
-    DWORD totalSize = 0;
-    if (!QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, &totalSize))
-        totalSize = 0;
+    const int64_t totalSize = QueryContentLength(request);
 
     unsigned char* block = new unsigned char[READ_SIZE];
-    DWORD received = 0;
+    int64_t received = 0;
     int failures = 0;
     int recoveries = 0;
     while (code == NETWORK_DONE_OK) {
@@ -117,7 +156,7 @@ bool SNetwork::Download(SStream* destination, const char* url)
         for (DWORD offset = 0; offset < length;) {
             DWORD pieceLength = length - offset < DWORD(PIECE_SIZE) ? length - offset : DWORD(PIECE_SIZE);
             const unsigned char* piece = block + offset;
-            int action = OnProgress(int64_t(totalSize), int64_t(received), int(pieceLength), piece, destination);
+            int action = OnProgress(totalSize, received, int(pieceLength), piece, destination);
             if (action == NETWORK_PROGRESS_ABORT) {
                 code = NETWORK_DONE_READ;
                 break;
@@ -134,7 +173,12 @@ bool SNetwork::Download(SStream* destination, const char* url)
         }
     }
     delete[] block;
+    // The request asks for a file (the reads go through one), which WinINet
+    // keeps in its cache even though nothing is to be written there: every
+    // download would otherwise stay on disk a second time.
+    SString cacheUrl = RequestUrl(request, url);
     InternetCloseHandle(request);
     InternetCloseHandle(session);
+    DeleteUrlCacheEntryA(cacheUrl);
     return Finish(code) == NETWORK_DONE_OK;
 }

@@ -51,8 +51,9 @@ public:
     // GETs the URL into the destination at its position; true exactly when
     // OnDone received NETWORK_DONE_OK. When the URL does not open but names
     // an existing local file, that file is copied instead (without progress
-    // reports). Only a 2xx answer counts as the file: an error page is never
-    // written. Data written before a failure stays in the destination.
+    // reports); only a whole copy succeeds. Only a 2xx answer counts as the
+    // file: an error page is never written. Data written before a failure
+    // stays in the destination; no copy stays in WinINet's cache.
     bool Download(SStream* destination, const char* url);
 
     static constexpr int PIECE_SIZE = 1024;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include <minizip/unzip.h>
 #include <zlib.h>
@@ -24,8 +25,10 @@ bool HasDosAttributes(unsigned host)
 constexpr unsigned long DOS_FOLDER_ATTRIBUTE = 0x10;
 constexpr unsigned long MODE_FOLDER_BIT = 0x40000000;
 
-// General-purpose flag bit 0: the entry is encrypted.
+// General-purpose flag bit 0: the entry is encrypted; bit 11: its name is
+// UTF-8.
 constexpr unsigned long FLAG_ENCRYPTED = 0x1;
+constexpr unsigned long FLAG_UTF8_NAME = 0x800;
 constexpr unsigned long METHOD_STORED = 0;
 constexpr unsigned long METHOD_DEFLATED = 8;
 
@@ -157,6 +160,16 @@ int ReadCurrentItem(ZIP_STATE& state, int index, ZIP_ITEM* item)
         return ZIP_ERR_CORRUPT;
     // The core leaves a name that fills the buffer unterminated.
     rawName[ZIP_NAME_SIZE - 1] = 0;
+    SString name(rawName);
+    if (info.flag & FLAG_UTF8_NAME) {
+        // Read whole: cut at the buffer's end, a character could lose bytes.
+        std::string utf8(size_t(info.size_filename) + 1, '\0');
+        if (unzGetCurrentFileInfo64(state.core, nullptr, &utf8[0], uLong(utf8.size()), nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
+            return ZIP_ERR_CORRUPT;
+        if (!SZipNameFromUtf8(utf8.c_str(), &name))
+            return ZIP_ERR_OPEN;
+    }
 
     int opened = unzOpenCurrentFile2(state.core, nullptr, nullptr, 1);
     if (opened != UNZ_OK)
@@ -167,12 +180,12 @@ int ReadCurrentItem(ZIP_STATE& state, int index, ZIP_ITEM* item)
         return ZIP_ERR_READ;
 
     item->index = index;
-    SString name = SZipCleanName(rawName);
-    memcpy(item->name, name.GetText(), size_t(name.GetLength()) + 1);
+    SString cleaned = SZipCleanName(name);
+    memcpy(item->name, cleaned.GetText(), size_t(cleaned.GetLength()) + 1);
     unsigned host = unsigned(info.version >> 8);
     item->isFolder = (info.external_fa & (HasDosAttributes(host) ? DOS_FOLDER_ATTRIBUTE : MODE_FOLDER_BIT)) != 0;
-    item->compressedSize = uint32_t(info.compressed_size);
-    item->uncompressedSize = uint32_t(info.uncompressed_size);
+    item->compressedSize = info.compressed_size;
+    item->uncompressedSize = info.uncompressed_size;
     return ZIP_OK;
 }
 
@@ -310,16 +323,22 @@ int CopyStored(const unsigned char* data, uint64_t size, EntryOutput& output)
 
 // A deflated entry: raw deflate data (no zlib header) inflated straight into
 // the output's pieces. Stops at the recorded size, as the entry ends there.
+// The data reaches zlib in parts that its 32-bit counts can hold.
 int InflateDeflated(const unsigned char* data, uint64_t size, EntryOutput& output)
 {
     z_stream stream = {};
     if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
         return ZIP_ERR_INFLATE;
-    stream.next_in = const_cast<Bytef*>(data);
-    stream.avail_in = uInt(size);
+    uint64_t unread = size;
     int code = ZIP_OK;
     int status = Z_OK;
     while (code == ZIP_OK && status != Z_STREAM_END && output.Remaining() > 0) {
+        if (stream.avail_in == 0 && unread > 0) {
+            uInt part = unread < uint64_t(UINT_MAX) ? uInt(unread) : uInt(UINT_MAX);
+            stream.next_in = const_cast<Bytef*>(data + (size - unread));
+            stream.avail_in = part;
+            unread -= part;
+        }
         uint32_t room;
         unsigned char* piece = output.NextPiece(&room, &code);
         if (!piece)
@@ -388,15 +407,36 @@ bool SZipIsNameInside(const char* name)
     }
 }
 
+#ifndef _WIN32
+bool SZipNameFromUtf8(const char* utf8, SString* name)
+{
+    std::string latin1;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+    while (*p) {
+        uint32_t c = *p++;
+        if (c >= 0x80) {
+            // Only two-byte sequences reach beyond ASCII within Latin-1; a
+            // lead byte below 0xC2 would make an overlong form.
+            if (c < 0xC2 || c > 0xC3 || (*p & 0xC0) != 0x80)
+                return false;
+            c = ((c & 0x1F) << 6) | (*p++ & 0x3F);
+        }
+        latin1 += char(c);
+    }
+    name->Set(latin1.c_str());
+    return true;
+}
+#endif
+
 // --- Handles -------------------------------------------------------------------
 
-bool SZipStartsWithLocalHeader(const void* bytes, int size)
+bool SZipStartsWithLocalHeader(const void* bytes, int64_t size)
 {
     static const unsigned char SIGNATURE[4] = {0x50, 0x4B, 0x03, 0x04};
     return bytes && size >= 4 && memcmp(bytes, SIGNATURE, 4) == 0;
 }
 
-ZIP_HANDLE* SZipOpenMemory(const void* bytes, int size)
+ZIP_HANDLE* SZipOpenMemory(const void* bytes, int64_t size)
 {
     if (!bytes || size <= 0)
         return nullptr;

@@ -16,12 +16,16 @@ class SStream;
 // up to a "\..\"-style segment are dropped) and then must stay inside the base
 // folder: a cleaned name that is absolute, names a drive or stream (a colon)
 // or has a ".." segment is refused, so nothing is ever written outside it.
+// A name flagged as UTF-8 is converted to the active code page first (the
+// framework's text is 8-bit), and then cleaned and checked like any other; an
+// entry whose name the code page cannot hold exactly is refused.
 
 // Result codes (0 is success).
 enum
 {
     ZIP_OK = 0,
-    ZIP_ERR_OPEN = 0x200,         // archive not openable; output not creatable or writable; name leaves the base folder
+    ZIP_ERR_OPEN = 0x200,         // archive not openable; output not creatable or writable; name leaves the base
+                                  // folder or cannot be written as it is meant (a UTF-8 name outside the code page)
     ZIP_ERR_CORRUPT = 0x700,      // local header disagrees with the central directory, the directory is
                                   // unreadable, or an entry's data runs past the end of the archive
     ZIP_ERR_READ = 0x800,         // the entry's local extra field runs past the end of the archive
@@ -46,8 +50,10 @@ struct ZIP_ITEM
     // The cleaned entry name, at most ZIP_NAME_SIZE - 1 characters.
     char name[ZIP_NAME_SIZE];
     bool isFolder;
-    uint32_t compressedSize;
-    uint32_t uncompressedSize;
+    // 64-bit: an entry of an archive in the zip64 form may hold 4 GiB and
+    // more.
+    uint64_t compressedSize;
+    uint64_t uncompressedSize;
 };
 
 // The caller's block as the unzip core sees it: a file it can seek in.
@@ -88,16 +94,18 @@ struct ZIP_HANDLE
 
 // True when the block is long enough for a local header and begins with its
 // signature, 50 4B 03 04: the drivers refuse anything else unopened.
-bool SZipStartsWithLocalHeader(const void* bytes, int size);
+bool SZipStartsWithLocalHeader(const void* bytes, int64_t size);
 // Opens the archive in bytes[0, size); null when it has no readable central
-// directory.
-ZIP_HANDLE* SZipOpenMemory(const void* bytes, int size);
+// directory. Archives of 4 GiB and more (the zip64 form) are read as well.
+ZIP_HANDLE* SZipOpenMemory(const void* bytes, int64_t size);
 // Base folder for extraction; a separator is appended unless the folder ends
 // with one, and an empty folder becomes "\". ZIP_ERR_ARGUMENT when the result
 // does not fit ZIP_NAME_SIZE.
 int SZipSetBaseFolder(ZIP_HANDLE* handle, const char* folder);
 // Information on entry index; with index -1, the number of entries in
 // item->index (empty name, sizes 0). Closes any entry open for reading.
+// ZIP_ERR_OPEN for an entry whose name is flagged as UTF-8 and is not valid
+// UTF-8 or does not fit the active code page.
 int SZipGetItem(ZIP_HANDLE* handle, int index, ZIP_ITEM* item);
 // Writes entry index to base folder + name, creating its folders; a folder
 // entry creates the folder only. An existing file is replaced.
@@ -141,3 +149,9 @@ SString SZipCleanName(const char* name);
 // True when the name stays below a base folder: it does not start with a
 // separator, holds no colon and has no ".." segment.
 bool SZipIsNameInside(const char* name);
+// An entry name stored as UTF-8 (general-purpose flag bit 11) in the active
+// code page; false when it is not valid UTF-8 or holds a character that the
+// code page can only stand in for (a best-fit or default character would
+// write, and later delete, another name). The host build, which has no code
+// page, stands Latin-1 in for one.
+bool SZipNameFromUtf8(const char* utf8, SString* name);

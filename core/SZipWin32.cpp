@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <climits>
+#include <string>
 
 #include "core/SDisk.h"
 #include "core/SFile.h"
@@ -20,14 +20,15 @@ public:
         m_file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         LARGE_INTEGER size;
-        if (m_file == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_file, &size) || size.QuadPart <= 0 ||
-            size.QuadPart > INT_MAX)
+        if (m_file == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_file, &size) || size.QuadPart <= 0)
             return;
+        // The whole file in one view, whatever its size: the address space
+        // of a 64-bit process holds archives far beyond 4 GiB.
         m_mapping = CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, 0, nullptr);
         if (m_mapping)
             m_view = MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, 0);
         if (m_view)
-            m_size = int(size.QuadPart);
+            m_size = size.QuadPart;
     }
     ~MappedFile()
     {
@@ -43,13 +44,13 @@ public:
 
     // Null when the file cannot be opened and mapped, or is empty.
     const void* GetData() const { return m_view; }
-    int GetSize() const { return m_size; }
+    int64_t GetSize() const { return m_size; }
 
 private:
     HANDLE m_file;
     HANDLE m_mapping;
     void* m_view;
-    int m_size;
+    int64_t m_size;
 };
 
 bool EndsWithSeparator(const SString& path)
@@ -59,6 +60,37 @@ bool EndsWithSeparator(const SString& path)
 }
 
 }  // namespace
+
+bool SZipNameFromUtf8(const char* utf8, SString* name)
+{
+    if (!utf8 || !*utf8) {
+        name->Set("");
+        return true;
+    }
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, nullptr, 0);
+    if (units <= 0)
+        return false;
+    std::wstring wide(size_t(units), L'\0');
+    if (!MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, &wide[0], units))
+        return false;
+    // A UTF-8 code page takes neither flag: every character fits it.
+    const UINT codePage = GetACP();
+    const bool utf8CodePage = codePage == CP_UTF8;
+    const DWORD flags = utf8CodePage ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* usedDefaultFlag = utf8CodePage ? nullptr : &usedDefault;
+    int bytes = WideCharToMultiByte(codePage, flags, wide.c_str(), -1, nullptr, 0, nullptr, usedDefaultFlag);
+    if (bytes <= 0 || usedDefault)
+        return false;
+    SString converted;
+    converted.SetLength(bytes - 1);
+    if (!WideCharToMultiByte(codePage, flags, wide.c_str(), -1, converted.GetBuffer(), bytes, nullptr,
+                             usedDefaultFlag) ||
+        usedDefault)
+        return false;
+    *name = converted;
+    return true;
+}
 
 void SZipEnsureFolder(const char* base, const char* folder)
 {

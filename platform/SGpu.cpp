@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/SImage.h"
+#include "platform/SShader.h"
 #include "platform/SafeRelease.h"
 
 namespace
@@ -29,6 +30,10 @@ SGpu::SGpu()
 SGpu::~SGpu()
 {
     Release();
+    // Effects stay with their makers, who may delete them after the renderer.
+    for (SShader* effect : m_effects)
+        effect->ForgetRenderer();
+    m_effects.Free();
     ClearClipStack(m_clipStack);
     delete m_clipStack;
 }
@@ -58,23 +63,35 @@ void SGpu::TakeStrokeStyles()
     }
 }
 
+void SGpu::ReadWindowSize()
+{
+    RECT rect = {};
+    if (!GetWindowRect(m_hwnd, &rect))
+        rect = RECT{};
+    m_width = std::abs(rect.right - rect.left);
+    m_height = std::abs(rect.bottom - rect.top);
+}
+
+void SGpu::TakeTargetSize()
+{
+    const D2D1_SIZE_U size = m_target->GetPixelSize();
+    m_width = static_cast<int>(size.width);
+    m_height = static_cast<int>(size.height);
+}
+
 bool SGpu::AttachToWindow(SGui* owner, HWND window)
 {
     Release();
+    if (!window || !IsWindow(window))
+        return false;
     m_mode = GPU_MODE_WINDOW;
     m_window = owner;
     m_hwnd = window;
-    RECT rect = {};
-    if (GetWindowRect(window, &rect))
-    {
-        m_width = std::abs(rect.right - rect.left);
-        m_height = std::abs(rect.bottom - rect.top);
-    }
+    ReadWindowSize();
     CreateDefaultEffect();
-    if (CreateResources())
-        return true;
-    Release();
-    return false;
+    // Without a device the window stays attached: a window that never drew
+    // again once the device is back would be worse than skipped frames.
+    return CreateResources();
 }
 
 bool SGpu::CreateOffscreen(int width, int height)
@@ -114,7 +131,12 @@ bool SGpu::CreateWindowTarget()
     if (!m_swapChain)
     {
         // The shared context may be stale (another renderer's device lost):
-        // rebuild it once and try again.
+        // rebuild it once and try again. A device that still answers is not
+        // the cause; rebuilding it would only make every other renderer's
+        // objects stale, frame after frame, for a window that stays attached.
+        ID3D11Device* device = g_gpuApp->GetD3DDevice();
+        if (device && device->GetDeviceRemovedReason() == S_OK)
+            return false;
         ReleaseResources();
         g_gpuApp->Release();
         g_gpuApp->Init();
@@ -139,6 +161,10 @@ bool SGpu::CreateResources()
     // of two factories refuse to draw together, frame after frame).
     SLock& deviceLock = g_gpuApp->GetDeviceLock();
     deviceLock.Lock();
+    // The device may have gone with a loss whose rebuild failed: every frame
+    // tries again, so renderers recover without anyone's help.
+    if (!g_gpuApp->HasDevice())
+        g_gpuApp->Init();
     const bool created = CreateDeviceObjects();
     if (created)
         TakeStrokeStyles();
@@ -166,6 +192,8 @@ bool SGpu::CreateDeviceObjects()
     else
     {
         created = CreateWindowTarget();
+        if (created)
+            TakeTargetSize();
     }
     if (!created)
     {
@@ -216,13 +244,14 @@ void SGpu::Release()
 
 void SGpu::Resize()
 {
-    if (!m_context || m_mode != GPU_MODE_WINDOW)
+    if (m_mode != GPU_MODE_WINDOW)
         return;
-    RECT rect = {};
-    if (GetWindowRect(m_hwnd, &rect))
+    ReadWindowSize();
+    if (!m_context)
     {
-        m_width = std::abs(rect.right - rect.left);
-        m_height = std::abs(rect.bottom - rect.top);
+        // The swap chain is made at the window's new size.
+        CreateResources();
+        return;
     }
     m_context->SetTarget(nullptr);
     SafeRelease(m_target);
@@ -232,12 +261,21 @@ void SGpu::Resize()
         ReleaseResources();
         return;
     }
+    TakeTargetSize();
     m_context->SetTarget(m_target);
 }
 
 bool SGpu::BeginDraw()
 {
     m_frameLock.Lock();
+    // The lock is re-entrant: a nested begin on the frame's own thread gets
+    // here and must leave the open frame, its transforms and its lock count
+    // as they were.
+    if (m_frameOpen)
+    {
+        m_frameLock.Unlock();
+        return false;
+    }
     if (!CreateResources())
     {
         m_frameLock.Unlock();
@@ -381,6 +419,10 @@ void SGpu::ClearClipStack(CLIP_STACK* stack)
 bool SGpu::CaptureToImage(SImage* out, const REC2* rect)
 {
     if (!out || !m_context || !m_target)
+        return false;
+    // Presenting leaves the flip-model back buffer undefined (all zero under
+    // Wine): a capture outside a frame would report black as success.
+    if (m_mode == GPU_MODE_WINDOW && !m_frameOpen)
         return false;
     int x = 0;
     int y = 0;

@@ -48,28 +48,40 @@ class SGpu
 {
 public:
     SGpu();
-    // Release, then the clip stack and the lock.
+    // Release, then the clip stack and the lock; the effects still listed
+    // forget the renderer.
     virtual ~SGpu();
 
     // Window mode for the window (its handle; the owner object is kept for
     // the toolkit), sized to its window rectangle; creates the resources.
-    // False, and the renderer released, when they cannot be made.
+    // False when they cannot be made yet (no device): the renderer stays
+    // attached, skips frames meanwhile and makes them at the first frame or
+    // Resize that can. False, and mode none, for a null or destroyed window.
     bool AttachToWindow(SGui* owner, HWND window);
     // Offscreen mode with a target of the size. False for a size below 1
     // (nothing touched) or when the resources cannot be made (released).
     bool CreateOffscreen(int width, int height);
-    // Makes the device objects of the mode unless a device context exists.
+    // Makes the device objects of the mode unless a device context exists,
+    // first bringing back the GPU context's device when it has none. Window
+    // mode takes the size of the target it makes.
     bool CreateResources();
     // Releases everything that belongs to the device; keeps what rebuilds it.
     void ReleaseResources();
-    // ReleaseResources, the transforms and stroke styles; back to mode none.
+    // ReleaseResources, the transforms, the surfaces, the default effect and
+    // stroke styles; back to mode none. Listed effects stay listed, without
+    // their Direct2D effects and input surfaces, until their makers delete
+    // them.
     void Release();
-    // Window mode: follows the window rectangle's new size (WM_SIZE). Any
-    // failure releases the resources, which the next frame rebuilds.
+    // Window mode: follows the window rectangle's new size (WM_SIZE), making
+    // the resources when the renderer has none. Any failure releases the
+    // resources, which the next frame rebuilds.
     void Resize();
 
     // Takes the frame lock and begins a frame with an empty transform stack.
-    // False (lock free) when the resources cannot be made.
+    // False (lock free) when the resources cannot be made. False, and
+    // nothing changed, inside a frame of this renderer already open on this
+    // thread: such a caller must not call EndDraw. Another thread waits at
+    // the lock until the open frame ends.
     bool BeginDraw();
     // Ends the frame (presenting it in window mode) and frees the frame lock.
     // True only when Direct2D finished the frame; a lost device is released
@@ -105,7 +117,8 @@ public:
     // clipped to the target, into a 32-bit image as R, G, B, A, premultiplied
     // as the target holds them. False without an image or device context, for
     // a rect that leaves nothing of the target (the image is then emptied),
-    // or when Direct2D refuses.
+    // or when Direct2D refuses. In window mode only inside a frame: once a
+    // frame is presented the flip-model back buffer holds nothing defined.
     bool CaptureToImage(SImage* out, const REC2* rect);
 
     int GetMode() const { return m_mode; }
@@ -133,10 +146,22 @@ public:
     // clips and the transform stay in force. Null without a device context
     // or rect, or when the capture fails.
     SSurface* CreateSurfaceFromTarget(const REC2* rect);
-    // Removes the surface from the list and deletes it; false for null or a
-    // surface not in the list.
+    // Removes the surface from the list, takes it out of every effect that
+    // holds it as an input, and deletes it; false for null or a surface not
+    // in the list.
     bool DeleteSurface(SSurface* surface);
+    // Takes the surface out of the inputs of the default effect and every
+    // listed effect, without deleting it.
+    void DetachSurface(SSurface* surface);
     int GetSurfaceCount() const { return m_surfaces.GetCount(); }
+    // The effects made for this renderer (SShader::Create lists them; their
+    // deletion takes them off), released and rebuilt with the resources.
+    // The default effect is the renderer's own and not among them. AddEffect
+    // takes only effects made for this renderer, each once.
+    void AddEffect(SShader* effect);
+    // Off the list and out of the chains of every effect of the renderer.
+    void RemoveEffect(SShader* effect);
+    int GetEffectCount() const { return m_effects.GetCount(); }
     // The SHADER_BLEND effect through which unchained surfaces are drawn.
     SShader* GetDefaultEffect() const { return m_defaultEffect; }
     // False where custom effects cannot be made (Wine's Direct2D): surfaces
@@ -144,8 +169,9 @@ public:
     bool CanDrawEffects() const;
     // Renderer life-cycle steps for surfaces and effects: the default effect
     // when the renderer is attached or made offscreen; the device objects
-    // rebuilt at the end of CreateResources and released at the start of
-    // ReleaseResources; everything deleted by Release.
+    // rebuilt at the end of CreateResources and released (effects' input
+    // surfaces deleted) at the start of ReleaseResources; the surfaces and
+    // the default effect deleted by Release.
     void CreateDefaultEffect();
     void RebuildSurfacesAndEffects();
     void ReleaseSurfacesAndEffects();
@@ -209,6 +235,10 @@ private:
     // Drops the stroke styles held and takes the GPU context's current ones.
     void TakeStrokeStyles();
     void ReleaseStrokeStyles();
+    // Width and height from the window rectangle (0 when it cannot be read).
+    void ReadWindowSize();
+    // Width and height from the target made for the window.
+    void TakeTargetSize();
     void DeleteTransforms();
     // Frees the frame lock when BeginDraw took it.
     void CloseFrame();
@@ -241,6 +271,7 @@ private:
     ID2D1PathGeometry* CreateTriangle(VEC2 a, VEC2 b, VEC2 c, float offset);
     SArray<SSurface*> m_surfaces;
     SShader* m_defaultEffect = nullptr;
+    // Not owned: their makers delete them (Release keeps them listed).
     SArray<SShader*> m_effects;
     // Short generated texts (password bullets).
     static constexpr int SCRATCH_TEXT_LENGTH = 128;

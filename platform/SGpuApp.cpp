@@ -131,6 +131,11 @@ bool SGpuApp::Init()
         m_deviceLock.Unlock();
         return true;
     }
+    if (m_simulateUnavailable)
+    {
+        m_deviceLock.Unlock();
+        return false;
+    }
     const D3D_FEATURE_LEVEL levels[] = {D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0, D3D_FEATURE_LEVEL_10_1,
                                         D3D_FEATURE_LEVEL_10_0, D3D_FEATURE_LEVEL_9_3,  D3D_FEATURE_LEVEL_9_2,
                                         D3D_FEATURE_LEVEL_9_1};

@@ -44,6 +44,9 @@ public:
     // Releases every device object, newest first.
     void Release();
     bool HasDevice() const { return m_d3dDevice != nullptr; }
+    // While set, Init fails as it does when Direct3D can make no device (a
+    // driver being reset), so that renderers' recovery can be exercised.
+    void SimulateDeviceUnavailable(bool unavailable) { m_simulateUnavailable = unavailable; }
 
     // A DirectWrite text format of the family in the system collection: weight
     // 700 with flag 1 (bold), else 400; italic with flag 2, else normal;
@@ -88,6 +91,7 @@ private:
     ID2D1Factory1* m_d2dFactory;
     IDWriteFactory1* m_dwriteFactory;
     ID2D1StrokeStyle* m_strokeStyles[STROKE_COUNT];
+    bool m_simulateUnavailable = false;
 };
 
 // The shared GPU context; made after the COM apartment by the framework's

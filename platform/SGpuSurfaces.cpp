@@ -1,6 +1,6 @@
 // The renderer's surfaces and effects: the address-sorted surface list, the
-// default effect, and their device objects across resource creation and
-// device loss.
+// default effect, the list of effects made for the renderer, and their
+// device objects across resource creation and device loss.
 
 #include "platform/SGpu.h"
 
@@ -113,8 +113,34 @@ bool SGpu::DeleteSurface(SSurface* surface)
     if (index < 0)
         return false;
     m_surfaces.RemoveAt(index);
+    DetachSurface(surface);
     delete surface;
     return true;
+}
+
+void SGpu::DetachSurface(SSurface* surface)
+{
+    if (m_defaultEffect)
+        m_defaultEffect->RemoveInput(surface);
+    for (SShader* effect : m_effects)
+        effect->RemoveInput(surface);
+}
+
+void SGpu::AddEffect(SShader* effect)
+{
+    // An effect of another renderer would leave this list dangling when its
+    // deletion takes it off its own renderer's list.
+    if (effect && effect->GetGpu() == this && m_effects.Find(effect) < 0)
+        m_effects.Add(effect);
+}
+
+void SGpu::RemoveEffect(SShader* effect)
+{
+    m_effects.RemoveAt(m_effects.Find(effect));
+    if (m_defaultEffect)
+        m_defaultEffect->RemoveFollower(effect);
+    for (SShader* other : m_effects)
+        other->RemoveFollower(effect);
 }
 
 bool SGpu::CanDrawEffects() const
@@ -124,8 +150,11 @@ bool SGpu::CanDrawEffects() const
 
 void SGpu::CreateDefaultEffect()
 {
-    if (!m_defaultEffect)
-        m_defaultEffect = SShader::Create(this, SHADER_BLEND);
+    if (m_defaultEffect)
+        return;
+    m_defaultEffect = SShader::Create(this, SHADER_BLEND);
+    // The renderer's own: deleted by Release, unlike the listed effects.
+    m_effects.RemoveAt(m_effects.Find(m_defaultEffect));
 }
 
 void SGpu::RebuildSurfacesAndEffects()
@@ -150,8 +179,10 @@ void SGpu::ReleaseSurfacesAndEffects()
 
 void SGpu::DeleteSurfacesAndEffects()
 {
-    delete m_defaultEffect;
+    // Input surfaces went with the effects' device objects, so no effect
+    // holds one of the surfaces deleted here.
+    SShader* defaultEffect = m_defaultEffect;
     m_defaultEffect = nullptr;
-    m_effects.DeleteAll();
+    delete defaultEffect;
     m_surfaces.DeleteAll();
 }

@@ -35,16 +35,36 @@ SShader::SShader(SGpu* gpu, REFCLSID classId)
 SShader* SShader::Create(SGpu* gpu, REFCLSID classId)
 {
     SShader* shader = new (std::nothrow) SShader(gpu, classId);
-    if (shader)
-        shader->CreateEffect();
+    if (!shader)
+        return nullptr;
+    if (gpu)
+        gpu->AddEffect(shader);
+    shader->CreateEffect();
     return shader;
 }
 
 SShader::~SShader()
 {
     ReleaseEffect();
+    if (m_gpu)
+        m_gpu->RemoveEffect(this);
     m_followers.Free();
     m_inputs.Free();
+}
+
+void SShader::ForgetRenderer()
+{
+    ReleaseEffect();
+    m_gpu = nullptr;
+}
+
+void SShader::RemoveFollower(SShader* follower)
+{
+    for (int i = m_followers.GetCount() - 1; i >= 0; i--)
+    {
+        if (m_followers[i] == follower)
+            m_followers.RemoveAt(i);
+    }
 }
 
 void SShader::CreateEffect()
@@ -80,13 +100,22 @@ void SShader::ReleaseEffect()
 {
     if (m_pseudo)
         return;
-    for (int i = 0; i < m_inputs.GetCount(); i++)
+    while (!m_inputs.IsEmpty())
     {
-        // Owned surfaces made outside the renderer's list are deleted here.
-        if (!m_gpu || !m_gpu->DeleteSurface(m_inputs[i]))
-            delete m_inputs[i];
+        SSurface* input = m_inputs[m_inputs.GetCount() - 1];
+        RemoveInput(input);
+        // Through the renderer, which takes the surface out of every other
+        // effect holding it; one made outside its list is deleted here.
+        if (!m_gpu)
+        {
+            delete input;
+        }
+        else if (!m_gpu->DeleteSurface(input))
+        {
+            m_gpu->DetachSurface(input);
+            delete input;
+        }
     }
-    m_inputs.SetCount(0);
     if (m_effect)
     {
         m_effect->Release();
@@ -131,10 +160,37 @@ void SShader::SetEffect(ID2D1Effect* effect)
 bool SShader::SetInputSurface(SSurface* surface)
 {
     const SHADER_CLASS* shaderClass = IShader::FindClass(m_classId);
-    if (!m_effect || !surface || !surface->GetBitmap() || !shaderClass || shaderClass->inputCount < 2 ||
-        m_needsBackground)
+    // A surface of another renderer would be deleted here while that
+    // renderer still lists it.
+    if (!m_effect || !surface || !surface->GetBitmap() || surface->GetGpu() != m_gpu || !shaderClass ||
+        shaderClass->inputCount < 2 || m_needsBackground)
         return false;
     m_effect->SetInput(1, surface->GetBitmap());
     m_inputs.Add(surface);
     return true;
+}
+
+bool SShader::RemoveInput(SSurface* surface)
+{
+    bool found = false;
+    for (int i = m_inputs.GetCount() - 1; i >= 0; i--)
+    {
+        if (m_inputs[i] == surface)
+        {
+            m_inputs.RemoveAt(i);
+            found = true;
+        }
+    }
+    if (found && m_effect && surface->GetBitmap())
+    {
+        ID2D1Image* current = nullptr;
+        m_effect->GetInput(1, &current);
+        if (current)
+        {
+            if (current == surface->GetBitmap())
+                m_effect->SetInput(1, nullptr);
+            current->Release();
+        }
+    }
+    return found;
 }

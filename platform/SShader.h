@@ -13,18 +13,24 @@ class SSurface;
 // class (IShaderEffects.h), with the flags that tell the renderer how to feed
 // and scale it, the effects chained after it and the input surfaces it owns.
 //
-// The renderer rebuilds the Direct2D effect at every resource creation and
-// releases it, with the input surfaces, at every device loss; input surfaces
-// must then be given again by their owner.
+// An instance is listed with the renderer it was made for, which rebuilds
+// the Direct2D effect at every resource creation and releases it, with the
+// input surfaces, at every device loss and whenever the renderer is released
+// or made anew (a new offscreen target, a new window); input surfaces must
+// then be given again by their owner. The instance belongs to whoever made
+// it: deleting it takes it off the renderer's list and out of the chains of
+// the renderer's other effects. A renderer that goes first leaves its
+// effects without a renderer (and without a Direct2D effect).
 class SShader
 {
 public:
-    // A new instance with the flags of the CLSID, then CreateEffect. The
-    // instance is returned even when its Direct2D effect was not made.
+    // A new instance with the flags of the CLSID, listed with the renderer,
+    // then CreateEffect. The instance is returned even when its Direct2D
+    // effect was not made.
     static SShader* Create(SGpu* gpu, REFCLSID classId);
     SShader(const SShader&) = delete;
     SShader& operator=(const SShader&) = delete;
-    // ReleaseEffect; followers are not deleted.
+    // ReleaseEffect and off the renderer's list; followers are not deleted.
     virtual ~SShader();
 
     // Makes the Direct2D effect on the renderer's device context, first
@@ -47,15 +53,24 @@ public:
     // path run where Direct2D cannot make custom effects (Wine).
     void SetEffect(ID2D1Effect* effect);
 
-    // Appends an effect drawn after this one (not owned).
+    // Appends an effect drawn after this one (not owned). A follower that is
+    // deleted leaves the chain by itself when both belong to one renderer.
     void AddFollower(SShader* follower) { m_followers.Add(follower); }
+    void RemoveFollower(SShader* follower);
     // Hands a surface to the effect as input 1, the texture its shader reads
     // beside the image (curve map, grain, look-up table, noise, flame). The
     // instance owns the surface from then on and deletes it through the
-    // renderer with its device objects. False, and the surface untouched,
-    // without an effect, for a surface without a bitmap, or for a class that
-    // takes no second input or draws its own background into it.
+    // renderer with its device objects; the renderer's DeleteSurface may
+    // take it away earlier. False, and the surface untouched, without an
+    // effect, for a surface without a bitmap or of another renderer, or for a
+    // class that takes no second input or draws its own background into it.
     bool SetInputSurface(SSurface* surface);
+    // Takes the surface out of the inputs (every time it was given) without
+    // deleting it: its deletion is under way elsewhere. True when it was
+    // there.
+    bool RemoveInput(SSurface* surface);
+    // The renderer is going: ReleaseEffect, and the instance forgets it.
+    void ForgetRenderer();
 
     bool IsExternal() const { return m_external; }
     bool IsPseudo() const { return m_pseudo; }

@@ -29,26 +29,138 @@ bool WriteTextFile(const std::string& path, const std::string& content)
     return fclose(file) == 0 && written;
 }
 
-// Removes a tree without going through SDisk, so a fault there cannot leave
-// test folders behind.
-void RemoveTree(const std::string& folder)
+// Wine shows a symbolic link of its host system as a folder link, but can
+// neither make one (CreateSymbolicLinkA reports success and makes nothing)
+// nor remove one; the host's own programs, which Wine starts like any other,
+// can. Null outside Wine.
+typedef char*(CDECL* UnixFileNameFunction)(const wchar_t*);
+
+UnixFileNameFunction WineUnixFileName()
+{
+    return reinterpret_cast<UnixFileNameFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+}
+
+// The host's name of a path (plain ASCII here); empty when it has none.
+std::string UnixPath(const std::string& path)
+{
+    std::wstring wide(path.begin(), path.end());
+    char* name = WineUnixFileName()(wide.c_str());
+    std::string result = name ? name : "";
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// Starts a program of Wine's host system (for example /bin/ln). Wine does not
+// tell when such a program ends: callers wait for its effect.
+void StartHostProgram(const std::string& program, const std::string& arguments)
+{
+    std::string commandLine = program + " " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info = {};
+    if (CreateProcessA(("Z:" + program).c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &info)) {
+        CloseHandle(info.hThread);
+        CloseHandle(info.hProcess);
+    }
+}
+
+template <typename Condition>
+bool WaitFor(Condition condition)
+{
+    for (int waited = 0; waited < 5000 && !condition(); waited += 20)
+        Sleep(20);
+    return condition();
+}
+
+bool IsFolderLink(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD LINK = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & LINK) == LINK;
+}
+
+// A folder link at link that points to target; false when this system
+// cannot make one (Windows without the privilege).
+bool MakeFolderLink(const std::string& link, const std::string& target)
+{
+    if (CreateSymbolicLinkA(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) && IsFolderLink(link))
+        return true;
+    if (!WineUnixFileName())
+        return false;
+    StartHostProgram("/bin/ln", "-s " + UnixPath(target) + " " + UnixPath(link));
+    return WaitFor([&] { return IsFolderLink(link); });
+}
+
+// Removes the link only (Wine's RemoveDirectoryA would remove an empty
+// target instead).
+void RemoveFolderLink(const std::string& link)
+{
+    if (!WineUnixFileName()) {
+        RemoveDirectoryA(link.c_str());
+        return;
+    }
+    StartHostProgram("/bin/rm", UnixPath(link));
+    // A link whose target is gone has no attributes, but is still listed.
+    WaitFor([&] {
+        WIN32_FIND_DATAA entry;
+        HANDLE find = FindFirstFileA(link.c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE)
+            return true;
+        FindClose(find);
+        return false;
+    });
+}
+
+// Calls visit(path, attributes) for every entry of the folder (which ends
+// with a backslash).
+template <typename Visit>
+void ForEachEntry(const std::string& folder, Visit visit)
 {
     WIN32_FIND_DATAA entry;
     HANDLE find = FindFirstFileA((folder + "*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = entry.cFileName;
-            if (name == "." || name == "..")
-                continue;
-            std::string path = folder + name;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path + "\\");
-            else
-                DeleteFileA(path.c_str());
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = entry.cFileName;
+        if (name != "." && name != "..")
+            visit(folder + name, entry.dwFileAttributes);
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+}
+
+// Folder links go first, while what they point to still exists: Wine does
+// not even list a link whose target is gone.
+void RemoveLinks(const std::string& folder)
+{
+    ForEachEntry(folder, [](const std::string& path, DWORD attributes) {
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            RemoveFolderLink(path);
+        else if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            RemoveLinks(path + "\\");
+    });
+}
+
+void RemoveContent(const std::string& folder)
+{
+    ForEachEntry(folder, [](const std::string& path, DWORD attributes) {
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            RemoveContent(path + "\\");
+            RemoveDirectoryA(path.c_str());
+        } else {
+            DeleteFileA(path.c_str());
+        }
+    });
+}
+
+// Removes a tree without going through SDisk, so a fault there cannot leave
+// test folders behind. Folder links go, what they point to outside stays.
+void RemoveTree(const std::string& folder)
+{
+    RemoveLinks(folder);
+    RemoveContent(folder);
     RemoveDirectoryA(folder.c_str());
 }
 
@@ -460,6 +572,25 @@ TEST_F(SDiskTreeTest, DeleteFolderRemovesALinkedFolderButNotItsTarget)
     EXPECT_TRUE(Exists(At("outside\\keep.txt")));
 }
 
+// The update path empties a product folder with a keep list. A folder link
+// in it (saved games kept elsewhere) is left alone, and nothing it points to
+// is touched, not even an empty folder.
+TEST_F(SDiskTreeTest, EmptyFolderLeavesWhatAFolderLinkPointsTo)
+{
+    MakeFolder("outside");
+    MakeFolder("outside\\empty");
+    MakeFile("outside\\game.sav");
+    MakeFile("outside\\notes.txt");
+    if (!MakeFolderLink(At("prod\\linked"), At("outside")))
+        GTEST_SKIP() << "this system cannot make folder links";
+    EXPECT_TRUE(m_disk.EmptyFolder(At("prod\\").c_str(), "sav"));
+    EXPECT_TRUE(Exists(At("outside\\empty")));
+    EXPECT_TRUE(Exists(At("outside\\game.sav")));
+    EXPECT_TRUE(Exists(At("outside\\notes.txt")));
+    EXPECT_TRUE(IsFolderLink(At("prod\\linked")));
+    EXPECT_EQ(Content(), (std::vector<std::string>{"a.SAV", "linked\\", "saves\\", "saves\\c.sav"}));
+}
+
 TEST_F(SDiskTreeTest, DeleteFolderContentKeepsTheFolder)
 {
     EXPECT_TRUE(m_disk.DeleteFolder(At("prod").c_str(), true, false, false));
@@ -609,6 +740,55 @@ TEST_F(SDiskTest, DeleteFolderEndsTheRunningProduct)
     EXPECT_TRUE(m_disk.DeleteFolder(At("product").c_str(), true, true, true));
     EXPECT_FALSE(Exists(At("product")));
     EXPECT_EQ(WaitForSingleObject(process, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+}
+
+// A running product that holds one of its data files open, listed before its
+// executable: the product is ended first, whichever way its folder is
+// cleared (uninstall, or update with and without saved games kept).
+TEST_F(SDiskTest, RunningProductHoldingADataFileIsEndedBeforeItsFilesGo)
+{
+    enum Clearing
+    {
+        DELETE_FOLDER,
+        EMPTY_FOLDER,
+        EMPTY_FOLDER_KEEPING_SAVES,
+    };
+    const struct
+    {
+        const char* label;
+        Clearing clearing;
+        std::vector<std::string> left;
+    } rows[] = {
+        {"DeleteFolder", DELETE_FOLDER, {}},
+        {"EmptyFolder", EMPTY_FOLDER, {}},
+        {"EmptyFolderKeepingSaves", EMPTY_FOLDER_KEEPING_SAVES, {"slot.sav"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::string folder = At(row.label) + "\\";
+        MakeFolder(row.label);
+        MakeFile(std::string(row.label) + "\\data.pak");
+        MakeFile(std::string(row.label) + "\\slot.sav");
+        HANDLE process = StartProduct(std::string(row.label) + "\\game.exe", "hold \"" + folder + "data.pak\" 60000");
+        ASSERT_NE(process, nullptr);
+
+        switch (row.clearing) {
+        case DELETE_FOLDER:
+            EXPECT_TRUE(m_disk.DeleteFolder(folder.c_str(), true, true, true));
+            EXPECT_FALSE(Exists(folder));
+            break;
+        case EMPTY_FOLDER:
+            EXPECT_TRUE(m_disk.EmptyFolder(folder.c_str(), nullptr));
+            break;
+        case EMPTY_FOLDER_KEEPING_SAVES:
+            EXPECT_TRUE(m_disk.EmptyFolder(folder.c_str(), "sav"));
+            break;
+        }
+        std::vector<std::string> left;
+        ForEachEntry(folder, [&](const std::string& path, DWORD) { left.push_back(path.substr(folder.size())); });
+        EXPECT_EQ(Sorted(left), row.left);
+        EXPECT_EQ(WaitForSingleObject(process, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+    }
 }
 
 struct KillCase

@@ -1,6 +1,7 @@
 #include "core/SNetwork.h"
 
 #include <windows.h>
+#include <wininet.h>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,41 @@ public:
     std::vector<Progress> pieces;
     std::vector<int> doneCodes;
 };
+
+// A memory stream that takes at most room bytes in all, as a full disk would.
+class FullMem : public SMem
+{
+public:
+    explicit FullMem(int room) : m_room(room) {}
+    int WriteRaw(const void* data, int n) override
+    {
+        int taken = SMem::WriteRaw(data, n < m_room ? n : m_room);
+        m_room -= taken;
+        return taken;
+    }
+
+private:
+    int m_room;
+};
+
+// The URLs of WinINet's cache entries that name the URL.
+std::vector<std::string> CacheEntriesFor(const std::string& url)
+{
+    std::vector<std::string> found;
+    std::vector<char> buffer(65536);
+    INTERNET_CACHE_ENTRY_INFOA* entry = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
+    DWORD size = DWORD(buffer.size());
+    HANDLE find = FindFirstUrlCacheEntryA(nullptr, entry, &size);
+    if (!find)
+        return found;
+    do {
+        if (entry->lpszSourceUrlName && url == entry->lpszSourceUrlName)
+            found.push_back(entry->lpszSourceUrlName);
+        size = DWORD(buffer.size());
+    } while (FindNextUrlCacheEntryA(find, entry, &size));
+    FindCloseUrlCache(find);
+    return found;
+}
 
 std::string WindowsPath(const char* unixPath)
 {
@@ -153,6 +189,39 @@ TEST_F(SNetworkTest, BodyWithContentLengthArrivesWhole)
         received += piece.length;
     }
     EXPECT_EQ(200000, received);
+}
+
+// The request asks WinINet for a file, which it keeps in its cache: the
+// download must not stay on disk a second time, whatever its outcome.
+TEST_F(SNetworkTest, NoCopyOfTheDownloadStaysInTheCache)
+{
+    Serve(70000);
+    for (const char* route : {"files", "cut"}) {
+        SCOPED_TRACE(route);
+        // The cache outlives a test run: an entry from an earlier one goes.
+        std::string url = Url(route);
+        DeleteUrlCacheEntryA(url.c_str());
+        RecordingNetwork network;
+        SMem destination;
+        EXPECT_EQ(std::string(route) == "files", network.Download(&destination, url.c_str()));
+        EXPECT_FALSE(network.pieces.empty());
+        EXPECT_EQ(std::vector<std::string>(), CacheEntriesFor(url));
+    }
+}
+
+// A length beyond 32 bits reaches OnProgress whole (this body then ends
+// early, 4 GiB short of it).
+TEST_F(SNetworkTest, LengthOfFourGibibytesAndMoreIsAnnouncedWhole)
+{
+    Serve(3000);
+    RecordingNetwork network;
+    SMem destination;
+    EXPECT_FALSE(network.Download(&destination, Url("oversize").c_str()));
+    EXPECT_EQ((std::vector<int>{NETWORK_DONE_READ}), network.doneCodes);
+    ASSERT_FALSE(network.pieces.empty());
+    for (const Progress& piece : network.pieces)
+        EXPECT_EQ(3000 + (int64_t(1) << 32), piece.totalSize);
+    EXPECT_EQ(3000, destination.GetSize());
 }
 
 TEST_F(SNetworkTest, RequestCarriesTheAgentAndNoCookies)
@@ -276,6 +345,17 @@ TEST_F(SNetworkTest, LocalFileStandsInForAUrlThatDoesNotOpen)
     RecordingNetwork missing;
     EXPECT_FALSE(missing.Download(&nothing, (path + ".missing").c_str()));
     EXPECT_EQ((std::vector<int>{NETWORK_DONE_NOURL}), missing.doneCodes);
+}
+
+TEST_F(SNetworkTest, PartialCopyOfALocalFileFails)
+{
+    Serve(2500);
+    std::string path = m_root + "\\" + m_name;
+    RecordingNetwork network;
+    FullMem destination(1000);
+    EXPECT_FALSE(network.Download(&destination, path.c_str()));
+    EXPECT_EQ((std::vector<int>{NETWORK_DONE_READ}), network.doneCodes);
+    EXPECT_EQ(1000, destination.GetSize());
 }
 
 }  // namespace

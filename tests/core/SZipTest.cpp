@@ -12,7 +12,14 @@
 #include "core/SMem.h"
 #include "tests/core/DeflateForTests.h"
 #include "tests/core/TempFile.h"
+#include "tests/core/Zip64ForTests.h"
 #include "tests/core/ZipFixtures.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -385,6 +392,9 @@ struct MadeEntry
     int64_t recordedCrc = -1;
     int64_t compressedSize = -1;
     std::string data = "";
+    // "e" and the entry's index when empty.
+    std::string name = "";
+    uint32_t flags = 0;
 };
 
 void Put16(std::string& out, uint32_t value)
@@ -408,14 +418,14 @@ std::string MakeArchive(const std::vector<MadeEntry>& entries)
     std::string directory;
     for (size_t i = 0; i < entries.size(); ++i) {
         const MadeEntry& entry = entries[i];
-        std::string name = "e" + std::to_string(i);
+        std::string name = entry.name.empty() ? "e" + std::to_string(i) : entry.name;
         std::string data = entry.data;
         if (data.empty())
             data = entry.method == 8 ? Deflate(entry.content, -MAX_WBITS) : entry.content;
         const Bytef* content = reinterpret_cast<const Bytef*>(entry.content.data());
         uint32_t crc = uint32_t(crc32(0, content, uInt(entry.content.size())));
         std::string claims;
-        Put16(claims, 0);
+        Put16(claims, entry.flags);
         Put16(claims, uint32_t(entry.method));
         Put32(claims, 0x50210000);  // time and date
         Put32(claims, entry.recordedCrc >= 0 ? uint32_t(entry.recordedCrc) : crc);
@@ -656,6 +666,157 @@ TEST(SZipReadEntry, MemoryStreamTakesTheEntryAtItsPosition)
         EXPECT_EQ(row.position + int(content.size()), memory.Tell());
         EXPECT_TRUE(Content(&memory) == expected);
     }
+    SZipClose(handle);
+}
+
+// Names flagged as UTF-8 (bit 11) come out in the code page (1252 under the
+// test's Wine, Latin-1 in the host build: the same bytes for these rows), or
+// the entry is refused; the cleaning and the checks against leaving the base
+// folder act on the converted name. Names without the flag keep their bytes.
+TEST(SZipGetItem, NamesFlaggedAsUtf8AreConvertedToTheCodePage)
+{
+    const uint32_t UTF8 = 0x800;
+    const struct
+    {
+        const char* label;
+        const char* stored;
+        uint32_t flags;
+        int itemCode;
+        const char* name;
+        int extractCode;
+    } rows[] = {
+        {"accent", "caf\xC3\xA9.txt", UTF8, ZIP_OK, "caf\xE9.txt", ZIP_OK},
+        {"accent without the flag", "caf\xC3\xA9.txt", 0, ZIP_OK, "caf\xC3\xA9.txt", ZIP_OK},
+        {"code-page byte without the flag", "caf\xE9.txt", 0, ZIP_OK, "caf\xE9.txt", ZIP_OK},
+        {"outside the code page", "\xE6\x97\xA5\xE6\x9C\xAC.txt", UTF8, ZIP_ERR_OPEN, "", 0},
+        {"not UTF-8", "caf\xE9.txt", UTF8, ZIP_ERR_OPEN, "", 0},
+        {"overlong slash", "a\xC0\xAF..\xC0\xAFx", UTF8, ZIP_ERR_OPEN, "", 0},
+        // Best fit would make this "../x".
+        {"full-width slash", "..\xEF\xBC\x8Fx", UTF8, ZIP_ERR_OPEN, "", 0},
+        {"climbing once converted", "\xC3\xA9/../../x", UTF8, ZIP_OK, "../x", ZIP_ERR_OPEN},
+        {"drive once converted", "C:\xC3\xA9.txt", UTF8, ZIP_OK, "\xE9.txt", ZIP_OK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.label);
+        MadeEntry entry{"content", 0};
+        entry.name = row.stored;
+        entry.flags = row.flags;
+        std::string bytes = MakeArchive({entry});
+        ZIP_HANDLE* handle = SZipOpenMemory(bytes.data(), int64_t(bytes.size()));
+        ASSERT_NE(nullptr, handle);
+        ZIP_ITEM item;
+        EXPECT_EQ(row.itemCode, SZipGetItem(handle, 0, &item));
+        if (row.itemCode == ZIP_OK) {
+            EXPECT_EQ(std::string(row.name), item.name);
+            SArray<SMem*> entries;
+            EXPECT_EQ(row.extractCode, SZipExtractToMem(handle, 0, item.name, &entries));
+            entries.DeleteAll();
+        }
+        SZipClose(handle);
+    }
+}
+
+// Memory that reads as zeros and takes room only where it is written: a
+// block of 4 GiB and more costs the few pages of an archive's headers.
+class ZeroedBlock
+{
+public:
+    explicit ZeroedBlock(uint64_t size) : m_size(size)
+    {
+#ifdef _WIN32
+        m_data = static_cast<unsigned char*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+#else
+        void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        m_data = data == MAP_FAILED ? nullptr : static_cast<unsigned char*>(data);
+#endif
+    }
+    ~ZeroedBlock()
+    {
+        if (!m_data)
+            return;
+#ifdef _WIN32
+        VirtualFree(m_data, 0, MEM_RELEASE);
+#else
+        munmap(m_data, m_size);
+#endif
+    }
+    ZeroedBlock(const ZeroedBlock&) = delete;
+    ZeroedBlock& operator=(const ZeroedBlock&) = delete;
+
+    unsigned char* Data() const { return m_data; }
+
+private:
+    unsigned char* m_data;
+    uint64_t m_size;
+};
+
+// A file stream that keeps nothing: it counts what it is given and compares
+// the bytes at the marks of an entry with them.
+class CheckingSink : public SFile
+{
+public:
+    explicit CheckingSink(const std::vector<Zip64Mark>& marks) : m_marks(marks) {}
+    int WriteRaw(const void* data, int n) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        for (const Zip64Mark& mark : m_marks)
+            for (size_t i = 0; i < mark.bytes.size(); ++i) {
+                uint64_t at = mark.offset + i;
+                if (at >= m_total && at < m_total + uint64_t(n) && bytes[at - m_total] != mark.bytes[i])
+                    ++m_wrongMarkBytes;
+            }
+        m_total += uint64_t(n);
+        return n;
+    }
+
+    uint64_t m_total = 0;
+    int m_wrongMarkBytes = 0;
+
+private:
+    std::vector<Zip64Mark> m_marks;
+};
+
+// An entry of 4 GiB and more (zip64 sizes) in an archive of that size, and an
+// entry past 4 GiB in it (zip64 offsets), read whole: the recorded size comes
+// out with the recorded CRC, the marks where they belong.
+TEST(SZipReadEntry, EntryOfFourGibibytesAndMoreReadsWhole)
+{
+    const uint64_t BIG = (uint64_t(1) << 32) + 7;
+    const std::vector<Zip64Entry> entries = {
+        {"first.txt", 5, {{0, "first"}}},
+        {"big.bin", BIG, {{0, "BEGIN"}, {(uint64_t(1) << 32) - 2, "four"}, {BIG - 3, "END"}}},
+        {"after.txt", 5, {{0, "after"}}},
+    };
+    const uint64_t size = LayOutZip64(entries, [](uint64_t, const std::string&) {});
+    ZeroedBlock block(size);
+    ASSERT_NE(nullptr, block.Data());
+    LayOutZip64(entries, [&](uint64_t offset, const std::string& bytes) {
+        memcpy(block.Data() + offset, bytes.data(), bytes.size());
+    });
+    ASSERT_TRUE(SZipStartsWithLocalHeader(block.Data(), int64_t(size)));
+    ZIP_HANDLE* handle = SZipOpenMemory(block.Data(), int64_t(size));
+    ASSERT_NE(nullptr, handle);
+
+    ZIP_ITEM item;
+    ASSERT_EQ(ZIP_OK, SZipGetItem(handle, 1, &item));
+    EXPECT_STREQ("big.bin", item.name);
+    EXPECT_EQ(BIG, item.uncompressedSize);
+    EXPECT_EQ(BIG, item.compressedSize);
+    SString folderPart;
+    SString target;
+    ASSERT_EQ(ZIP_OK, SZipPrepareEntry(handle, 1, item.name, &item, &folderPart, &target));
+    CheckingSink sink(entries[1].marks);
+    EXPECT_EQ(ZIP_OK, SZipReadEntry(handle, 1, &sink));
+    EXPECT_EQ(BIG, sink.m_total);
+    EXPECT_EQ(0, sink.m_wrongMarkBytes);
+
+    SArray<SMem*> small;
+    EXPECT_EQ(ZIP_OK, SZipExtractToMem(handle, 0, "first.txt", &small));
+    EXPECT_EQ(ZIP_OK, SZipExtractToMem(handle, 2, "after.txt", &small));
+    ASSERT_EQ(2, small.GetCount());
+    EXPECT_EQ("first", Content(small[0]));
+    EXPECT_EQ("after", Content(small[1]));
+    small.DeleteAll();
     SZipClose(handle);
 }
 

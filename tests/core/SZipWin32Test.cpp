@@ -1,6 +1,7 @@
 #include "core/SZip.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/SDisk.h"
+#include "tests/core/Zip64ForTests.h"
 #include "tests/core/ZipFixtures.h"
 
 namespace
@@ -169,6 +171,93 @@ TEST(SDiskExtractZip, HostileNamesStayInsideTheDestination)
         EXPECT_EQ(row.extracted, disk.ExtractZip(ZipFixture(row.fixture).c_str(), space.Dest().c_str()));
         EXPECT_EQ(row.left, space.List());
     }
+}
+
+bool ExistsWide(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// Names stored as UTF-8 are written under their true names (the test's Wine
+// runs with code page 1252), and the folder deletion of an uninstall finds
+// and removes them again.
+TEST(SDiskExtractZip, Utf8NamesAreWrittenAsTheyAreMeant)
+{
+    Workspace space;
+    SDisk disk;
+    ASSERT_TRUE(disk.ExtractZip(ZipFixture("utf8-names.zip").c_str(), space.Dest().c_str()));
+    std::wstring dest = Wide(space.Dest());
+    EXPECT_TRUE(ExistsWide(dest + L"\\caf\u00e9.txt"));
+    EXPECT_TRUE(ExistsWide(dest + L"\\\u00e9t\u00e9\\a.txt"));
+    EXPECT_FALSE(ExistsWide(dest + L"\\caf\u00c3\u00a9.txt"));
+    EXPECT_EQ("coffee", ReadWholeFile(space.Dest() + "\\caf\xE9.txt"));
+
+    EXPECT_TRUE(disk.DeleteFolder(space.Dest().c_str(), true, true, true));
+    EXPECT_EQ(std::vector<std::string>(), space.List());
+}
+
+// A name that code page 1252 cannot hold stops the extraction before
+// anything of the entry is written, as a name leaving the folder does.
+TEST(SDiskExtractZip, Utf8NameOutsideTheCodePageIsRefused)
+{
+    Workspace space;
+    SDisk disk;
+    EXPECT_FALSE(disk.ExtractZip(ZipFixture("utf8-outside.zip").c_str(), space.Dest().c_str()));
+    EXPECT_EQ(std::vector<std::string>(), space.List());
+}
+
+// Writes the archive as a sparse file where the system makes one: only its
+// headers and marks take room on the disk.
+bool WriteSparseArchive(const std::string& path, const std::vector<Zip64Entry>& entries)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD returned;
+    // Refused by some file systems (and under Wine, whose files are sparse
+    // anyway): the archive is then written in full.
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    bool written = true;
+    uint64_t size = LayOutZip64(entries, [&](uint64_t offset, const std::string& bytes) {
+        LARGE_INTEGER position;
+        position.QuadPart = LONGLONG(offset);
+        DWORD count = 0;
+        written = written && SetFilePointerEx(file, position, nullptr, FILE_BEGIN) &&
+                  ::WriteFile(file, bytes.data(), DWORD(bytes.size()), &count, nullptr) && count == bytes.size();
+    });
+    LARGE_INTEGER end;
+    written = written && GetFileSizeEx(file, &end) && uint64_t(end.QuadPart) == size;
+    CloseHandle(file);
+    return written;
+}
+
+// An archive of more than 4 GiB maps whole, and its entries past 4 GiB
+// (zip64 offsets) are found and written. The bulk of this one lies between
+// its two entries, which keeps the test quick; reading an entry of 4 GiB is
+// the zip reader's own test.
+TEST(SDiskExtractZip, ArchiveOfFourGibibytesAndMoreExtracts)
+{
+    Workspace space;
+    const uint64_t GAP = (uint64_t(1) << 32) + 100;
+    const std::vector<Zip64Entry> entries = {
+        {"first.txt", 5, {{0, "first"}}},
+        {"far/after.txt", 5, {{0, "after"}}, GAP},
+    };
+    std::string archive = space.Root() + "\\large.zip";
+    ASSERT_TRUE(WriteSparseArchive(archive, entries));
+    EXPECT_GT(fs::file_size(archive), GAP);
+
+    SDisk disk;
+    ASSERT_TRUE(disk.ExtractZip(archive.c_str(), space.Dest().c_str()));
+    EXPECT_EQ("first", ReadWholeFile(space.InDest("first.txt")));
+    EXPECT_EQ("after", ReadWholeFile(space.InDest("far\\after.txt")));
+    fs::remove(archive);
 }
 
 TEST(SZipExtractToFile, FolderEntriesAndNamesEndingWithASeparator)

@@ -8,6 +8,8 @@ way a download can go:
   /chunked/NAME   the file in chunked transfer encoding (no Content-Length)
   /cut/NAME       a Content-Length for the whole file, then half of the body and
                   a dropped connection
+  /oversize/NAME  a Content-Length 4 GiB above the file's size (beyond 32 bits),
+                  then the file and a dropped connection
   /download/NAME  the file ROOT/download/NAME, as the download service serves it
   /store/NAME     the file ROOT/store/NAME (a product page)
   anything else   404 with a small HTML page (a missing file too)
@@ -166,7 +168,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if name is not None:
                 self.serve_service(folder, name)
                 return
-        for prefix, mode in (("/files/", "plain"), ("/chunked/", "chunked"), ("/cut/", "cut")):
+        for prefix, mode in (("/files/", "plain"), ("/chunked/", "chunked"), ("/cut/", "cut"),
+                             ("/oversize/", "oversize")):
             full = self.resolve(prefix)
             if full is not None:
                 break
@@ -191,8 +194,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
                 self.wfile.write(b"0\r\n\r\n")
             else:
-                self.send_file_headers(size, chunked=False)
-                self.wfile.write(f.read(size // 2))
+                if mode == "oversize":
+                    self.send_file_headers(size + (1 << 32), chunked=False)
+                    self.wfile.write(f.read())
+                else:
+                    self.send_file_headers(size, chunked=False)
+                    self.wfile.write(f.read(size // 2))
                 self.wfile.flush()
                 self.record(200)
                 # Drop the connection without a TLS close: the client sees the

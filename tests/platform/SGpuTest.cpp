@@ -21,6 +21,22 @@ D2D1_RECT_F Rect(float x, float y, float w, float h)
     return D2D1::RectF(x, y, x + w, y + h);
 }
 
+// The GPU context loses its device, and no device can be made while the
+// guard lives (a driver being reset). The guard does not bring the device
+// back: that is the renderers' job.
+class DeviceOutage
+{
+public:
+    DeviceOutage()
+    {
+        g_gpuApp->Release();
+        g_gpuApp->SimulateDeviceUnavailable(true);
+    }
+    ~DeviceOutage() { g_gpuApp->SimulateDeviceUnavailable(false); }
+    DeviceOutage(const DeviceOutage&) = delete;
+    DeviceOutage& operator=(const DeviceOutage&) = delete;
+};
+
 class GpuTest : public testing::Test
 {
 protected:
@@ -425,6 +441,42 @@ TEST_F(GpuTest, LostDeviceIsRebuiltAtTheNextFrame)
     EXPECT_EQ(other.GetStrokeStyle(STROKE_SOLID), g_gpuApp->GetStrokeStyle(STROKE_SOLID));
 }
 
+TEST_F(GpuTest, RendererBringsTheDeviceBackAtItsNextFrame)
+{
+    {
+        DeviceOutage outage;
+        Begin(gpu);
+        gpu.SimulateDeviceLossAtNextEndDraw();
+        // The rebuild after the loss finds no device.
+        EXPECT_FALSE(gpu.EndDraw());
+        EXPECT_FALSE(g_gpuApp->HasDevice());
+        EXPECT_FALSE(gpu.BeginDraw());
+        EXPECT_TRUE(LockIsFreeForAnotherThread(gpu.GetFrameLock()));
+        EXPECT_EQ(gpu.GetMode(), GPU_MODE_OFFSCREEN);
+    }
+    // A device can be made again, and the next frame makes it unasked.
+    Begin(gpu);
+    EXPECT_TRUE(g_gpuApp->HasDevice());
+    Fill(gpu, Rect(0, 0, 64, 64), GREEN);
+    ASSERT_TRUE(gpu.EndDraw());
+    EXPECT_EQ(Read(gpu).Green(10, 10), 255);
+}
+
+TEST_F(GpuTest, BeginInsideAnOpenFrameIsRefusedAndChangesNothing)
+{
+    Begin(gpu);
+    gpu.PushTranslate(10, 10);
+    EXPECT_FALSE(gpu.BeginDraw());
+    EXPECT_EQ(gpu.GetTransformDepth(), 1);
+    // The outer frame goes on with its transform.
+    Fill(gpu, Rect(0, 0, 4, 4), RED);
+    EXPECT_TRUE(gpu.EndDraw());
+    EXPECT_TRUE(LockIsFreeForAnotherThread(gpu.GetFrameLock()));
+    const TargetPixels pixels = Read(gpu);
+    EXPECT_EQ(pixels.Red(11, 11), 255);
+    EXPECT_EQ(pixels.Red(2, 2), 0);
+}
+
 TEST_F(GpuTest, ReleaseForgetsEverything)
 {
     SFont font;
@@ -517,4 +569,134 @@ TEST(GpuWindow, DrawsShapesAndTextThatReachTheScreen)
     gpu.Release();
     DestroyWindow(window);
 }
+
+// A renderer for a visible window of 200 x 120, which the tests resize.
+class GpuWindowTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartPlatformForTests();
+        window = CreateVisibleWindow(40, 40, 200, 120);
+        ASSERT_NE(window, nullptr);
+        PumpMessages();
+    }
+
+    void TearDown() override
+    {
+        gpu.Release();
+        if (window)
+            DestroyWindow(window);
+    }
+
+    void ResizeWindow(int width, int height)
+    {
+        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+        gpu.Resize();
+    }
+
+    // A frame cleared to blue, captured inside the frame.
+    void DrawBlueAndCapture(SImage* image)
+    {
+        ASSERT_TRUE(gpu.BeginDraw());
+        gpu.GetDeviceContext()->Clear(D2D1::ColorF(0, 0, 1.0f, 1.0f));
+        EXPECT_TRUE(gpu.CaptureToImage(image, nullptr));
+        EXPECT_TRUE(gpu.EndDraw());
+    }
+
+    HWND window = nullptr;
+    SGpu gpu;
+};
+
+TEST_F(GpuWindowTest, CaptureOutsideAFrameIsRefusedRatherThanBlack)
+{
+    ASSERT_TRUE(gpu.AttachToWindow(nullptr, window));
+    SImage inside;
+    DrawBlueAndCapture(&inside);
+    ASSERT_EQ(inside.GetWidth(), 200);
+    EXPECT_EQ(inside.GetPixels()[2], 255);
+
+    // Presented: the back buffer holds nothing defined any more.
+    SImage after;
+    EXPECT_FALSE(gpu.CaptureToImage(&after, nullptr));
+    const REC2 part = {0, 0, 4, 4};
+    EXPECT_EQ(gpu.CreateSurfaceFromTarget(&part), nullptr);
+    EXPECT_EQ(gpu.GetSurfaceCount(), 0);
+}
+
+TEST_F(GpuWindowTest, ResizeWithoutResourcesMakesThemAtTheNewSize)
+{
+    ASSERT_TRUE(gpu.AttachToWindow(nullptr, window));
+    // What a failed resize or a device loss leaves.
+    gpu.ReleaseResources();
+    ResizeWindow(150, 90);
+    EXPECT_NE(gpu.GetDeviceContext(), nullptr);
+    EXPECT_EQ(gpu.GetWidth(), 150);
+    EXPECT_EQ(gpu.GetHeight(), 90);
+    SImage image;
+    DrawBlueAndCapture(&image);
+    EXPECT_EQ(image.GetWidth(), 150);
+    EXPECT_EQ(image.GetHeight(), 90);
+}
+
+TEST_F(GpuWindowTest, AttachWithoutAWindowLeavesTheRendererAndTheSharedContextAlone)
+{
+    // Held, so that a rebuilt context cannot come back at the same address.
+    ID2D1Factory1* factory = g_gpuApp->GetD2DFactory();
+    factory->AddRef();
+    EXPECT_FALSE(gpu.AttachToWindow(nullptr, nullptr));
+    DestroyWindow(window);
+    EXPECT_FALSE(gpu.AttachToWindow(nullptr, window));
+    window = nullptr;
+    EXPECT_EQ(gpu.GetMode(), GPU_MODE_NONE);
+    EXPECT_EQ(gpu.GetDefaultEffect(), nullptr);
+    // No swap chain was tried, so nothing made the context start over.
+    EXPECT_EQ(g_gpuApp->GetD2DFactory(), factory);
+    factory->Release();
+}
+
+// What brings a window's resources back once a device can be made again.
+enum class Recovery
+{
+    NextFrame,
+    Resize,
+};
+
+class WindowRecovery : public GpuWindowTest, public testing::WithParamInterface<Recovery>
+{
+};
+
+TEST_P(WindowRecovery, WindowAttachedWithoutADeviceDrawsOnceOneCanBeMade)
+{
+    {
+        DeviceOutage outage;
+        EXPECT_FALSE(gpu.AttachToWindow(nullptr, window));
+        EXPECT_EQ(gpu.GetMode(), GPU_MODE_WINDOW);
+        EXPECT_EQ(gpu.GetDeviceContext(), nullptr);
+        EXPECT_NE(gpu.GetDefaultEffect(), nullptr);
+        EXPECT_FALSE(gpu.BeginDraw());
+        EXPECT_TRUE(LockIsFreeForAnotherThread(gpu.GetFrameLock()));
+        // The window changes size while nothing can be made.
+        ResizeWindow(150, 90);
+        EXPECT_EQ(gpu.GetDeviceContext(), nullptr);
+        EXPECT_EQ(gpu.GetWidth(), 150);
+        EXPECT_EQ(gpu.GetHeight(), 90);
+    }
+    if (GetParam() == Recovery::Resize)
+    {
+        ResizeWindow(160, 100);
+        EXPECT_NE(gpu.GetDeviceContext(), nullptr);
+    }
+    EXPECT_EQ(gpu.GetMode(), GPU_MODE_WINDOW);
+    SImage image;
+    DrawBlueAndCapture(&image);
+    const int width = GetParam() == Recovery::Resize ? 160 : 150;
+    EXPECT_EQ(image.GetWidth(), width);
+    EXPECT_EQ(gpu.GetWidth(), width);
+    ASSERT_FALSE(image.IsEmpty());
+    EXPECT_EQ(image.GetPixels()[2], 255);
+    EXPECT_EQ(image.GetPixels()[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowRecovery, testing::Values(Recovery::NextFrame, Recovery::Resize));
 }  // namespace

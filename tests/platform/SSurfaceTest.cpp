@@ -392,4 +392,160 @@ TEST_F(SurfaceTest, EffectsTakeTheirScaleAndOwnTheirInputSurfaces)
     for (SShader* shader : {fire, rain, soft, grey, grain})
         delete shader;
 }
+
+// An effect of the renderer, with a stand-in where Direct2D cannot make the
+// custom effect (Wine), so that it can take input surfaces.
+SShader* EffectWithInputs(SGpu* gpu, REFCLSID classId, ID2D1Image* placeholder)
+{
+    SShader* shader = SShader::Create(gpu, classId);
+    if (!shader->GetEffect())
+    {
+        PassThroughEffect* standIn = new PassThroughEffect(placeholder);
+        shader->SetEffect(standIn);
+        standIn->Release();
+    }
+    return shader;
+}
+
+// What the Direct2D effect reads as input 1 (not referenced).
+ID2D1Image* SecondInput(SShader* shader)
+{
+    ID2D1Image* input = nullptr;
+    shader->GetEffect()->GetInput(1, &input);
+    if (input)
+        input->Release();
+    return input;
+}
+
+TEST_F(SurfaceTest, EffectsStayListedWithTheirRendererUntilDeleted)
+{
+    EXPECT_EQ(gpu.GetEffectCount(), 0);
+    SShader* head = SShader::Create(&gpu, SHADER_NONE);
+    SShader* grey = SShader::Create(&gpu, SHADER_GRAYSCALE);
+    SShader* fire = SShader::Create(&gpu, SHADER_FIRE);
+    EXPECT_EQ(gpu.GetEffectCount(), 3);
+    head->AddFollower(grey);
+    head->AddFollower(fire);
+    fire->AddFollower(grey);
+
+    // A deleted effect leaves the list and every chain that named it.
+    delete grey;
+    EXPECT_EQ(gpu.GetEffectCount(), 2);
+    ASSERT_EQ(head->GetFollowers().GetCount(), 1);
+    EXPECT_EQ(head->GetFollowers()[0], fire);
+    EXPECT_TRUE(fire->GetFollowers().IsEmpty());
+
+    SImage image;
+    const uint8_t colour[4] = {0, 200, 0, 255};
+    MakeImage(&image, 4, 4, 32, colour);
+    SSurface* surface = gpu.CreateSurface(&image);
+    ASSERT_TRUE(gpu.BeginDraw());
+    const REC2 destination = {0, 0, 4, 4};
+    gpu.DrawSurface(surface, &destination, IMAGE_MODE_TOP_LEFT, nullptr, head);
+    EXPECT_TRUE(gpu.EndDraw());
+    delete head;
+    delete fire;
+    EXPECT_EQ(gpu.GetEffectCount(), 0);
+}
+
+TEST_F(SurfaceTest, DeletingASurfaceTakesItOutOfEveryEffect)
+{
+    SImage image;
+    const uint8_t colour[4] = {1, 2, 3, 255};
+    MakeImage(&image, 2, 2, 32, colour);
+    SSurface* placeholder = gpu.CreateSurface(&image);
+    SSurface* texture = gpu.CreateSurface(&image);
+    ASSERT_NE(texture, nullptr);
+    SShader* grain = EffectWithInputs(&gpu, SHADER_GRAIN, placeholder->GetBitmap());
+    SShader* curve = EffectWithInputs(&gpu, SHADER_CURVE, placeholder->GetBitmap());
+    ASSERT_TRUE(grain->SetInputSurface(texture));
+    ASSERT_TRUE(curve->SetInputSurface(texture));
+
+    // A surface of another renderer stays with it.
+    SGpu other;
+    ASSERT_TRUE(other.CreateOffscreen(4, 4));
+    SSurface* foreign = other.CreateSurface(&image);
+    EXPECT_FALSE(grain->SetInputSurface(foreign));
+    EXPECT_EQ(grain->GetInputs().GetCount(), 1);
+
+    EXPECT_TRUE(gpu.DeleteSurface(texture));
+    EXPECT_TRUE(grain->GetInputs().IsEmpty());
+    EXPECT_TRUE(curve->GetInputs().IsEmpty());
+    EXPECT_EQ(SecondInput(grain), nullptr);
+    EXPECT_EQ(SecondInput(curve), nullptr);
+
+    // Their release has nothing more to delete.
+    grain->ReleaseEffect();
+    curve->ReleaseEffect();
+    EXPECT_EQ(gpu.GetSurfaceCount(), 1);
+    EXPECT_EQ(other.GetSurfaceCount(), 1);
+    delete grain;
+    delete curve;
+}
+
+// Ways in which a renderer lets go of its effects' device objects.
+enum class LetGo
+{
+    NewOffscreenTarget,
+    DeviceLoss,
+    RendererDeleted,
+};
+
+class EffectLetGo : public SurfaceTest, public testing::WithParamInterface<LetGo>
+{
+};
+
+TEST_P(EffectLetGo, InputSurfacesGoBeforeTheRendererDeletesThem)
+{
+    SGpu* renderer = new SGpu;
+    ASSERT_TRUE(renderer->CreateOffscreen(16, 16));
+    SImage image;
+    const uint8_t colour[4] = {1, 2, 3, 255};
+    MakeImage(&image, 2, 2, 32, colour);
+    SSurface* texture = renderer->CreateSurface(&image);
+    ASSERT_NE(texture, nullptr);
+    SShader* grain = EffectWithInputs(renderer, SHADER_GRAIN, texture->GetBitmap());
+    ASSERT_TRUE(grain->SetInputSurface(texture));
+
+    switch (GetParam())
+    {
+    case LetGo::NewOffscreenTarget:
+        // What the layout editor does at every layout.
+        ASSERT_TRUE(renderer->CreateOffscreen(8, 8));
+        break;
+    case LetGo::DeviceLoss:
+        ASSERT_TRUE(renderer->BeginDraw());
+        renderer->SimulateDeviceLossAtNextEndDraw();
+        EXPECT_FALSE(renderer->EndDraw());
+        break;
+    case LetGo::RendererDeleted:
+        delete renderer;
+        renderer = nullptr;
+        break;
+    }
+    EXPECT_TRUE(grain->GetInputs().IsEmpty());
+    EXPECT_EQ(grain->GetEffect(), nullptr);
+    if (renderer)
+    {
+        EXPECT_EQ(renderer->GetSurfaceCount(), 0);
+        // Still the renderer's: made again with its next resources.
+        EXPECT_EQ(renderer->GetEffectCount(), 1);
+        ASSERT_TRUE(renderer->BeginDraw());
+        EXPECT_EQ(grain->GetEffect() != nullptr, renderer->CanDrawEffects());
+        EXPECT_TRUE(renderer->EndDraw());
+    }
+    else
+    {
+        EXPECT_EQ(grain->GetGpu(), nullptr);
+    }
+    delete grain;
+    if (renderer)
+    {
+        EXPECT_EQ(renderer->GetEffectCount(), 0);
+        delete renderer;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EffectLetGo,
+                         testing::Values(LetGo::NewOffscreenTarget, LetGo::DeviceLoss, LetGo::RendererDeleted));
 }  // namespace

@@ -3,6 +3,9 @@
 //   kandrel_test_product sleep MS          stays alive for MS milliseconds
 //   kandrel_test_product write PATH [MS]   waits MS milliseconds (default 0),
 //                                          then writes "done" into PATH
+//   kandrel_test_product hold PATH MS      keeps PATH open (shared for reading
+//                                          only, as a product holds its data)
+//                                          for MS milliseconds
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +26,14 @@ int main(int argc, char** argv)
             return 2;
         fputs("done", file);
         fclose(file);
+        return 0;
+    }
+    if (argc >= 4 && strcmp(argv[1], "hold") == 0) {
+        HANDLE file = CreateFileA(argv[2], GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return 2;
+        Sleep(static_cast<DWORD>(atoi(argv[3])));
+        CloseHandle(file);
         return 0;
     }
     return 1;
