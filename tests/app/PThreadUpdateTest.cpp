@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wininet.h>
+
 #include <algorithm>
 
 #include "app/AppCodes.h"
@@ -75,7 +77,13 @@ TEST_F(PThreadUpdateTest, InstallExtractsAndReports)
     Put("stale.txt", "left from before");
     PThreadUpdate worker;
     Prepare(&worker, StoredZip({{"game.exe", "MZ"}, {"data/level.dat", "level"}}), false);
+    // The cache outlives a test run: an entry from an earlier one goes.
+    DeleteUrlCacheEntryA(worker.productUrl);
     EXPECT_EQ(0, Run(&worker));
+    DWORD size = 0;
+    EXPECT_FALSE(GetUrlCacheEntryInfoA(worker.productUrl, nullptr, &size) ||
+                 GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+        << "no copy of the archive stays in WinINet's cache";
     EXPECT_TRUE(worker.completed);
     EXPECT_EQ((Files{"data\\level.dat", "game.exe"}), Folder());
     EXPECT_EQ("level", ReadWholeFile(m_folder + "data\\level.dat"));
