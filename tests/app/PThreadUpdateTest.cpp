@@ -188,6 +188,40 @@ TEST_F(PThreadUpdateTest, InstallReplacesSavesToo)
     EXPECT_EQ("shipped", ReadWholeFile(m_folder + "slot1.sav"));
 }
 
+// Installing over a product that runs and holds a data file open ends it:
+// its executable is deleted first, which ends the process and frees the file.
+TEST_F(PThreadUpdateTest, InstallOverARunningProductEndsIt)
+{
+    Put("data.dat", "in use");
+    std::string product = WindowsPath(KANDREL_TEST_PRODUCT);
+    ASSERT_TRUE(CopyFileA(product.c_str(), (m_folder + "game.exe").c_str(), FALSE));
+    std::string command = "\"" + m_folder + "game.exe\" hold \"" + m_folder + "data.dat\" 60000";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    // Wait until it holds the file: then no one else may open it for writing.
+    auto held = [&] {
+        HANDLE file = CreateFileA((m_folder + "data.dat").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return true;
+        CloseHandle(file);
+        return false;
+    };
+    for (int i = 0; i < 200 && !held(); ++i)
+        Sleep(25);
+    ASSERT_TRUE(held());
+
+    PThreadUpdate worker;
+    Prepare(&worker, StoredZip({{"game.exe", "MZ new"}}), false);
+    EXPECT_EQ(0, Run(&worker));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(process.hProcess, 10000));
+    EXPECT_EQ((Files{"game.exe"}), Folder());
+    TerminateProcess(process.hProcess, 0);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+}
+
 // A file that cannot be deleted (held open here) fails the install's
 // emptying of the folder.
 TEST_F(PThreadUpdateTest, FolderThatCannotBeEmptied)
