@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/SBytes.h"
 #include "core/SFile.h"
 #include "core/SMem.h"
 #include "core/SString.h"
@@ -52,7 +53,6 @@ inline uint32_t PaddingLength(const uint32_t count[2])
 
 inline SString ToHex(const unsigned char* bytes, int n)
 {
-    static const char HEX_DIGITS[] = "0123456789abcdef";
     SString text;
     text.SetLength(2 * n);
     char* out = text.GetBuffer();

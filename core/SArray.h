@@ -94,6 +94,10 @@ public:
     int Insert(const T& value, int index, int count);
     // Out-of-range indexes are ignored.
     void RemoveAt(int index);
+    // Removes every element equal to value (through Compare, as Find does),
+    // keeping the order of the others; deletes nothing. Returns how many
+    // elements were removed.
+    int RemoveValue(const T& value);
     // index -1 overwrites every element; other out-of-range indexes do nothing.
     void Set(int index, const T& value);
 
@@ -321,6 +325,27 @@ void SArray<T>::RemoveAt(int index)
     OnRemove(m_elements[index], index);
     std::move(m_elements + index + 1, m_elements + m_count, m_elements + index);
     SetSize(m_count - 1, true);
+}
+
+template <class T>
+int SArray<T>::RemoveValue(const T& value)
+{
+    // The value may be one of the elements that leave.
+    const T removedValue = value;
+    int removed = 0;
+    for (int i = 0; i < m_count;)
+    {
+        if (CompareWithFlags(m_elements[i], removedValue) == 0)
+        {
+            RemoveAt(i);
+            removed++;
+        }
+        else
+        {
+            i++;
+        }
+    }
+    return removed;
 }
 
 template <class T>

@@ -1,11 +1,11 @@
 #include "core/SColor.h"
 
+#include "core/SBytes.h"
+
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-const char g_hexDigits[] = "0123456789abcdef";
 
 SString BytesToHex(uint32_t color, int byteCount)
 {
@@ -15,8 +15,8 @@ SString BytesToHex(uint32_t color, int byteCount)
     for (int i = 0; i < byteCount; i++)
     {
         const unsigned byte = (color >> (8 * i)) & 0xFF;
-        out[2 * i] = g_hexDigits[byte >> 4];
-        out[2 * i + 1] = g_hexDigits[byte & 0xF];
+        out[2 * i] = HEX_DIGITS[byte >> 4];
+        out[2 * i + 1] = HEX_DIGITS[byte & 0xF];
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "core/SCrc32.h"
 
+#include "core/SBytes.h"
 #include "core/SFile.h"
 
 // The carry-less multiply instructions of x86-64 processors fold the CRC
@@ -46,11 +47,6 @@ constexpr Crc32Slices MakeCrc32Slices()
 
 constexpr Crc32Slices CRC32_SLICE_TABLES = MakeCrc32Slices();
 
-inline uint32_t LoadLittleEndian32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 }  // namespace
 
 const std::array<uint32_t, 256> g_crc32Table = MakeCrc32Table();
@@ -62,10 +58,10 @@ uint32_t UpdateSliced(uint32_t c, const unsigned char* p, size_t n)
 {
     const Crc32Slices& t = CRC32_SLICE_TABLES;
     while (n >= 16) {
-        uint32_t a = LoadLittleEndian32(p) ^ c;
-        uint32_t b = LoadLittleEndian32(p + 4);
-        uint32_t d = LoadLittleEndian32(p + 8);
-        uint32_t e = LoadLittleEndian32(p + 12);
+        uint32_t a = SLoadLittleEndian32(p) ^ c;
+        uint32_t b = SLoadLittleEndian32(p + 4);
+        uint32_t d = SLoadLittleEndian32(p + 8);
+        uint32_t e = SLoadLittleEndian32(p + 12);
         c = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
             t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
             t[7][d & 0xFF] ^ t[6][(d >> 8) & 0xFF] ^ t[5][(d >> 16) & 0xFF] ^ t[4][d >> 24] ^

@@ -1,5 +1,6 @@
 #include "core/SDisk.h"
 
+#include "core/SBytes.h"
 #include "core/SFile.h"
 #include "core/SMd5.h"
 #include "core/SPath.h"
@@ -21,17 +22,12 @@
 
 namespace {
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 // The folder text with a final separator, so that "*.*" lists its content
 // and not the names beside it that share its prefix.
 std::string WithSeparator(const char* folder)
 {
     std::string text(folder);
-    if (!text.empty() && !IsSeparator(text.back()))
+    if (!text.empty() && !SIsPathSeparator(text.back()))
         text += '\\';
     return text;
 }
@@ -176,7 +172,7 @@ int SeparatorCount(const char* path)
 {
     int count = 0;
     for (; *path; ++path)
-        count += IsSeparator(*path);
+        count += SIsPathSeparator(*path);
     return count;
 }
 
@@ -217,7 +213,7 @@ int SDisk::FindFiles(SStringArray* names, const char* pattern, int flags, int* f
 
 bool SDisk::FileExists(const char* path)
 {
-    if (!path || !*path || IsSeparator(path[strlen(path) - 1]))
+    if (!path || !*path || SIsPathSeparator(path[strlen(path) - 1]))
         return false;
     if (!_fullpath(m_scratch, path, sizeof(m_scratch) - 1) || _access(m_scratch, 0) != 0)
         return false;
@@ -231,7 +227,7 @@ bool SDisk::FolderExists(const char* path)
     if (!_fullpath(m_scratch, path, sizeof(m_scratch) - 1) || _access(m_scratch, 0) != 0)
         return false;
     size_t length = strlen(m_scratch);
-    if (length > 1 && IsSeparator(m_scratch[length - 1]))
+    if (length > 1 && SIsPathSeparator(m_scratch[length - 1]))
         m_scratch[length - 1] = 0;
     return FindFiles(nullptr, m_scratch, DISK_FIND_FOLDERS | DISK_FIND_FIRST) == 1;
 }

@@ -15,6 +15,9 @@ public:
     SDll() : m_module(nullptr) {}
     // Unloads a library still held.
     virtual ~SDll();
+    // One holder per loaded library: a copy would free it a second time.
+    SDll(const SDll&) = delete;
+    SDll& operator=(const SDll&) = delete;
 
     // Frees the library, forgets its handle and deletes the temporary file
     // (clearing a read-only attribute when needed), then empties the path.

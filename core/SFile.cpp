@@ -1,5 +1,6 @@
 #include "core/SFile.h"
 
+#include "core/SBytes.h"
 #include "core/SCrc32.h"
 #include "core/SMd5.h"
 #include "core/SSha1.h"
@@ -69,8 +70,11 @@ SFile::~SFile()
 
 bool SFile::Open(const char* path, bool write, bool create, bool read)
 {
+    // The path may be this stream's own (GetPath), which Close empties.
+    const SString ownPath(path);
+    path = ownPath;
     Close();
-    if (!path || !*path)
+    if (!*path)
         return false;
     const char* mode;
     if (!write)
@@ -277,9 +281,9 @@ SString SFile::ReadLine(bool keepBlanks, int maxChars, bool* gotEol)
     size_t begin = 0;
     size_t end = line.size();
     if (!keepBlanks) {
-        while (begin < end && (line[begin] == ' ' || line[begin] == '\t'))
+        while (begin < end && SIsBlank(line[begin]))
             ++begin;
-        while (end > begin && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+        while (end > begin && SIsBlank(line[end - 1]))
             --end;
     }
     line.resize(end);

@@ -1,5 +1,7 @@
 #include "core/SHelpers.h"
 
+#include "core/SBytes.h"
+
 #include <array>
 
 namespace {
@@ -25,16 +27,6 @@ constexpr std::array<bool, 256> MakeLetterTable()
 
 constexpr std::array<bool, 256> g_letters = MakeLetterTable();
 
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 bool SIsAlpha(unsigned char c)
@@ -44,7 +36,7 @@ bool SIsAlpha(unsigned char c)
 
 bool SIsIdentifier(const char* text)
 {
-    if (!text || !*text || IsDigit(*text))
+    if (!text || !*text || SIsDigit(*text))
         return false;
     bool onlyUnderscores = true;
     const char* c = text;
@@ -52,7 +44,7 @@ bool SIsIdentifier(const char* text)
     {
         if (*c != '_')
         {
-            if (!IsAsciiLetter(*c) && !IsDigit(*c))
+            if (!SIsAsciiLetter(*c) && !SIsDigit(*c))
                 return false;
             onlyUnderscores = false;
         }
@@ -62,7 +54,7 @@ bool SIsIdentifier(const char* text)
 
 bool SIsConstantName(const char* text)
 {
-    if (!text || !*text || IsDigit(*text))
+    if (!text || !*text || SIsDigit(*text))
         return false;
     bool hasLetter = false;
     const char* c = text;
@@ -70,7 +62,7 @@ bool SIsConstantName(const char* text)
     {
         if (*c >= 'A' && *c <= 'Z')
             hasLetter = true;
-        else if (!IsDigit(*c) && *c != '_')
+        else if (!SIsDigit(*c) && *c != '_')
             return false;
     }
     return hasLetter && c[-1] != '_';

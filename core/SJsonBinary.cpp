@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/SBytes.h"
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "core/SJsonText.h"
@@ -48,15 +49,13 @@ bool WriteByte(SStream* stream, unsigned char byte)
 // As SStream::WriteVarUInt, byte by byte, but a refused byte is seen.
 bool WriteVarUInt(SStream* stream, uint64_t value)
 {
-    do
+    unsigned char bytes[VARUINT_MAX_BYTES];
+    const int n = SEncodeVarUInt(value, bytes);
+    for (int i = 0; i < n; i++)
     {
-        unsigned char byte = static_cast<unsigned char>(value & 0x7F);
-        value >>= 7;
-        if (value)
-            byte |= 0x80;
-        if (!WriteByte(stream, byte))
+        if (!WriteByte(stream, bytes[i]))
             return false;
-    } while (value);
+    }
     return true;
 }
 
@@ -122,8 +121,8 @@ bool SJsonValue::WriteBinary(SStream* stream) const
     {
         uint32_t bits;
         std::memcpy(&bits, &number, sizeof(bits));
-        const unsigned char bytes[4] = {static_cast<unsigned char>(bits), static_cast<unsigned char>(bits >> 8),
-                                        static_cast<unsigned char>(bits >> 16), static_cast<unsigned char>(bits >> 24)};
+        unsigned char bytes[4];
+        SStoreLittleEndian32(bytes, bits);
         return stream->Write(bytes, 4) == 4;
     }
     default:
@@ -238,7 +237,7 @@ struct SJsonBinaryReader
             unsigned char bytes[4];
             if (Remaining() < 4 || stream->Read(bytes, 4) != 4)
                 return nullptr;
-            const uint32_t bits = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+            const uint32_t bits = SLoadLittleEndian32(bytes);
             float number;
             std::memcpy(&number, &bits, sizeof(number));
             value->SetFloat(number);

@@ -52,8 +52,12 @@ SJsonObj* SJsonObj::Clone() const
     for (int i = 0; i < items.GetCount(); i++)
     {
         SJsonItem* member = items[i]->Clone();
-        if (!copy->Add(names[i]->GetText(), member))
+        SString* name = new SString(*names[i]);
+        if (!copy->AddNamed(name, member))
+        {
+            delete name;
             delete member;
+        }
     }
     return copy;
 }
@@ -125,18 +129,16 @@ void SJsonObj::ReplaceAt(int index, SJsonItem* item)
     delete old;
 }
 
-SJsonItem* SJsonObj::SetMember(const char* name, uint8_t memberKind)
+SJsonItem* SJsonObj::SetContainer(const char* name, uint8_t containerKind)
 {
     const int index = IndexOf(name);
-    if (index >= 0 && items[index]->kind == memberKind)
+    if (index >= 0 && items[index]->kind == containerKind)
         return items[index];
     SJsonItem* member;
-    if (memberKind == JSON_KIND_OBJECT)
+    if (containerKind == JSON_KIND_OBJECT)
         member = NewObject();
-    else if (memberKind == JSON_KIND_ARRAY)
-        member = NewArray();
     else
-        member = new SJsonValue;
+        member = NewArray();
     if (index >= 0)
         ReplaceAt(index, member);
     else
@@ -144,35 +146,48 @@ SJsonItem* SJsonObj::SetMember(const char* name, uint8_t memberKind)
     return member;
 }
 
+template <class Fill>
+SJsonValue* SJsonObj::SetValue(const char* name, Fill fill)
+{
+    const int index = IndexOf(name);
+    if (index >= 0 && items[index]->kind == JSON_KIND_VALUE)
+    {
+        SJsonValue* value = static_cast<SJsonValue*>(items[index]);
+        fill(value);
+        return value;
+    }
+    SJsonValue* value = new SJsonValue;
+    fill(value);
+    if (index >= 0)
+        ReplaceAt(index, value);
+    else
+        Add(name, value);
+    return value;
+}
+
 SJsonObj* SJsonObj::SetObject(const char* name)
 {
-    return static_cast<SJsonObj*>(SetMember(name, JSON_KIND_OBJECT));
+    return static_cast<SJsonObj*>(SetContainer(name, JSON_KIND_OBJECT));
 }
 
 SJsonArray* SJsonObj::SetArray(const char* name)
 {
-    return static_cast<SJsonArray*>(SetMember(name, JSON_KIND_ARRAY));
+    return static_cast<SJsonArray*>(SetContainer(name, JSON_KIND_ARRAY));
 }
 
 SJsonValue* SJsonObj::SetString(const char* name, const char* text)
 {
-    SJsonValue* value = static_cast<SJsonValue*>(SetMember(name, JSON_KIND_VALUE));
-    value->SetString(text);
-    return value;
+    return SetValue(name, [text](SJsonValue* value) { value->SetString(text); });
 }
 
 SJsonValue* SJsonObj::SetInt(const char* name, int64_t number)
 {
-    SJsonValue* value = static_cast<SJsonValue*>(SetMember(name, JSON_KIND_VALUE));
-    value->SetInt(number);
-    return value;
+    return SetValue(name, [number](SJsonValue* value) { value->SetInt(number); });
 }
 
 SJsonValue* SJsonObj::SetBool(const char* name, bool flag)
 {
-    SJsonValue* value = static_cast<SJsonValue*>(SetMember(name, JSON_KIND_VALUE));
-    value->SetBool(flag);
-    return value;
+    return SetValue(name, [flag](SJsonValue* value) { value->SetBool(flag); });
 }
 
 SJsonValue* SJsonObj::SetTrue(const char* name)

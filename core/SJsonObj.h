@@ -85,8 +85,14 @@ private:
     bool AddNamed(SString* name, SJsonItem* item);
     // Stores item at the member's position and deletes the node it replaces.
     void ReplaceAt(int index, SJsonItem* item);
-    // The member of that name if it is of the kind; otherwise a new node of
-    // the kind (containers carrying this object's observer) that replaces the
-    // member in place, or is appended. The caller sets a value's type and field.
-    SJsonItem* SetMember(const char* name, uint8_t memberKind);
+    // The member of that name if it is a container of the kind; otherwise a
+    // new one carrying this object's observer that replaces the member in
+    // place, or is appended.
+    SJsonItem* SetContainer(const char* name, uint8_t containerKind);
+    // The value member of that name, given to fill; a container member is
+    // replaced in place by a new value and a missing one appended, but only
+    // once fill has run: the setter's argument may lie inside the member that
+    // is replaced.
+    template <class Fill>
+    SJsonValue* SetValue(const char* name, Fill fill);
 };

@@ -25,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/SBytes.h"
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "core/SJsonText.h"
@@ -51,19 +52,10 @@ struct StopTable
 
 constexpr StopTable kStop;
 
-inline bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-inline bool IsSeparator(char c)
+// The bytes that end a value: a comma or a closing bracket.
+inline bool IsValueEnd(char c)
 {
     return c == ',' || c == ']' || c == '}';
-}
-
-inline bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 // The byte an escape letter stands for, or -1 when the escape is refused.
@@ -117,6 +109,16 @@ struct SJsonReader
     std::vector<SJsonItem*> pendingItems;
     std::vector<SString*> pendingNames;
     size_t runStart = 0;
+    // A tree with an observer stores every member at once instead: the
+    // observer may read the tree whenever a container is created, and must
+    // find every name in the index backed by its item. Containers inherit the
+    // observer, so the container the parse starts from decides for them all.
+    bool storeAtOnce = false;
+
+    explicit SJsonReader(const SJsonItem* start)
+        : storeAtOnce(start->kind != JSON_KIND_VALUE && static_cast<const SJsonContainer*>(start)->observer)
+    {
+    }
 
     const char* ParseObject(const char* p, SJsonObj* object);
     const char* ParseName(const char* p, PendingName& name);
@@ -182,6 +184,24 @@ private:
 
 bool SJsonReader::Attach(SJsonItem* container, PendingName& name, SJsonItem* item)
 {
+    if (storeAtOnce)
+    {
+        if (name && container->kind == JSON_KIND_OBJECT)
+        {
+            if (static_cast<SJsonObj*>(container)->AddNamed(name.get(), item))
+            {
+                name.release();
+                return true;
+            }
+        }
+        else if (!name && container->kind == JSON_KIND_ARRAY)
+        {
+            static_cast<SJsonArray*>(container)->items.Add(item);
+            return true;
+        }
+        delete item;
+        return false;
+    }
     const int waiting = static_cast<int>(pendingItems.size() - runStart);
     if (name)
     {
@@ -460,7 +480,7 @@ const char* SJsonReader::ParseString(const char* p, SJsonItem* container, Pendin
     p = ReadQuoted(p, kStop.string, true, text, length);
     if (!p)
         return nullptr;
-    for (p++; !IsSeparator(*p); p++)
+    for (p++; !IsValueEnd(*p); p++)
     {
         if (*p == '"' || *p == '\\' || *p == 0)
             return nullptr;
@@ -509,7 +529,7 @@ const char* SJsonReader::ParseNumber(const char* p, SJsonItem* container, Pendin
     for (;; p++)
     {
         const char c = *p;
-        if (IsDigit(c))
+        if (SIsDigit(c))
         {
             // Beyond the 64-bit range the value wraps; no document holds such
             // numbers.
@@ -527,12 +547,12 @@ const char* SJsonReader::ParseNumber(const char* p, SJsonItem* container, Pendin
                 return nullptr;
             hasPoint = true;
         }
-        else if (IsBlank(c))
+        else if (SIsWhiteSpace(c))
         {
             hasBlank = true;
             continue;
         }
-        else if (IsSeparator(c))
+        else if (IsValueEnd(c))
         {
             break;
         }
@@ -561,7 +581,7 @@ const char* SJsonReader::ParseNumber(const char* p, SJsonItem* container, Pendin
         scratch.clear();
         for (const char* c = first; c <= lastCollected; c++)
         {
-            if (!IsBlank(*c))
+            if (!SIsWhiteSpace(*c))
                 scratch.push_back(*c);
         }
         value = new SJsonValue(ToFloat(scratch.data(), scratch.data() + scratch.size()));
@@ -596,7 +616,7 @@ const char* SJsonReader::ParseLiteral(const char* p, SJsonItem* container, Pendi
     }
     if (!Attach(container, name, value))
         return nullptr;
-    while (!IsSeparator(*p))
+    while (!IsValueEnd(*p))
     {
         if (*p == 0)
             return nullptr;
@@ -612,7 +632,7 @@ const char* SJsonParseObject(const char* text, SJsonObj* object)
 {
     if (!text || !object)
         return nullptr;
-    SJsonReader reader;
+    SJsonReader reader(object);
     return reader.ParseObject(text, object);
 }
 
@@ -620,7 +640,7 @@ const char* SJsonParseValue(const char* text, SJsonItem* container, const char* 
 {
     if (!text || !container)
         return nullptr;
-    SJsonReader reader;
+    SJsonReader reader(container);
     Run run(reader, container);
     PendingName pending;
     if (name)

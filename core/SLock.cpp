@@ -1,13 +1,16 @@
 #include "core/SLock.h"
 
-SLock::SLock() : m_parent(nullptr), m_initialised(false)
+SLock::SLock() : SLock(nullptr)
 {
-    InitializeCriticalSection(&m_section);
-    m_initialised = true;
 }
 
 SLock::SLock(SLock* parent) : m_parent(parent), m_initialised(false)
 {
+    // Without a parent to defer to, the lock is a root with a section of its own.
+    if (!parent) {
+        InitializeCriticalSection(&m_section);
+        m_initialised = true;
+    }
 }
 
 SLock::~SLock()

@@ -16,6 +16,7 @@ class SLock
 {
 public:
     SLock();
+    // A null parent makes a root lock, as SLock() does.
     explicit SLock(SLock* parent);
     ~SLock();
     SLock(const SLock&) = delete;

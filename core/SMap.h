@@ -16,15 +16,16 @@ struct SMapCmp
     bool operator()(const K& first, const K& second) const { return std::less<K>()(first, second); }
 };
 
-// Text keys in collation order (g_collate). Lookups may pass plain text
+// Text keys in collation order (g_collate), every byte of a key counting: keys
+// that differ only after a NUL byte are distinct. Lookups may pass plain text
 // without building a temporary string.
 template <>
 struct SMapCmp<SString>
 {
     typedef void is_transparent;
-    bool operator()(const SString& first, const SString& second) const { return first.Compare(second) < 0; }
-    bool operator()(const SString& first, const char* second) const { return first.Compare(second) < 0; }
-    bool operator()(const char* first, const SString& second) const { return second.Compare(first) > 0; }
+    bool operator()(const SString& first, const SString& second) const { return first.CompareBytes(second) < 0; }
+    bool operator()(const SString& first, const char* second) const { return first.CompareBytes(second) < 0; }
+    bool operator()(const char* first, const SString& second) const { return second.CompareBytes(first) > 0; }
 };
 
 struct SMapCmpString : SMapCmp<SString>

@@ -1,25 +1,13 @@
 #include "core/SMd5.h"
 
 #include "core/DigestCommon.h"
+#include "core/SBytes.h"
 
 #include <cstring>
 
 namespace {
 
 inline uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
-
-inline uint32_t LoadLittleEndian32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-inline void StoreLittleEndian32(unsigned char* p, uint32_t v)
-{
-    p[0] = (unsigned char)v;
-    p[1] = (unsigned char)(v >> 8);
-    p[2] = (unsigned char)(v >> 16);
-    p[3] = (unsigned char)(v >> 24);
-}
 
 // The four round functions in forms with fewer operations than RFC 1321's
 // but the same values. G is split into two disjoint terms that are added
@@ -51,7 +39,7 @@ void SMd5::Transform(const unsigned char* block)
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = LoadLittleEndian32(block + 4 * i);
+        x[i] = SLoadLittleEndian32(block + 4 * i);
     uint32_t a = m_state[0], b = m_state[1], c = m_state[2], d = m_state[3];
 
     MD5_STEP(MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);
@@ -136,13 +124,13 @@ void SMd5::Update(const void* data, uint32_t n)
 void SMd5::Final()
 {
     unsigned char bits[8];
-    StoreLittleEndian32(bits, m_count[0]);
-    StoreLittleEndian32(bits + 4, m_count[1]);
+    SStoreLittleEndian32(bits, m_count[0]);
+    SStoreLittleEndian32(bits + 4, m_count[1]);
     static const unsigned char padding[64] = {0x80};
     Update(padding, digest::PaddingLength(m_count));
     Update(bits, 8);
     for (int i = 0; i < 4; ++i)
-        StoreLittleEndian32(m_digest + 4 * i, m_state[i]);
+        SStoreLittleEndian32(m_digest + 4 * i, m_state[i]);
     memset(m_state, 0, sizeof(m_state));
     memset(m_count, 0, sizeof(m_count));
     memset(m_buffer, 0, sizeof(m_buffer));

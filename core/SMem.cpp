@@ -1,5 +1,6 @@
 #include "core/SMem.h"
 
+#include "core/SBytes.h"
 #include "core/SCrc32.h"
 #include "core/SMd5.h"
 #include "core/SSha1.h"
@@ -255,16 +256,14 @@ int SMem::ReadRaw(void* data, int n)
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 // The bytes [start, end) without the spaces and TABs at both ends, unless
 // blanks are kept.
 SString LineText(const char* start, const char* end, bool keepBlanks)
 {
     if (!keepBlanks) {
-        while (start < end && IsBlank(*start))
+        while (start < end && SIsBlank(*start))
             ++start;
-        while (end > start && IsBlank(end[-1]))
+        while (end > start && SIsBlank(end[-1]))
             --end;
     }
     SString text;

@@ -1,5 +1,7 @@
 #include "core/SPath.h"
 
+#include "core/SBytes.h"
+
 #include <cstring>
 #include <string>
 
@@ -11,16 +13,6 @@ namespace {
 
 const int MAX_FULL_PATH = 1023;
 
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
-
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 char UpperCase(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -28,7 +20,7 @@ char UpperCase(char c)
 
 bool IsDriveAbsolute(const char* text)
 {
-    return IsAsciiLetter(text[0]) && text[1] == ':' && IsSeparator(text[2]);
+    return SIsAsciiLetter(text[0]) && text[1] == ':' && SIsPathSeparator(text[2]);
 }
 
 // Bytes that no path may hold. "?" and "*" only matter outside URLs, where
@@ -62,7 +54,7 @@ void AppendComponents(std::string& full, const char* text)
     while (*text)
     {
         const char* end = text;
-        while (*end && !IsSeparator(*end))
+        while (*end && !SIsPathSeparator(*end))
             end++;
         const size_t length = static_cast<size_t>(end - text);
         if (length == 2 && text[0] == '.' && text[1] == '.')
@@ -99,16 +91,16 @@ bool SGetFullPath(const char* path, const char* currentFolder, SString& fullPath
 {
     if (!path || !*path || !currentFolder || !IsDriveAbsolute(currentFolder))
         return false;
-    if (IsSeparator(path[0]) && IsSeparator(path[1]))
+    if (SIsPathSeparator(path[0]) && SIsPathSeparator(path[1]))
         return false;
 
     const char currentDrive[] = {currentFolder[0], ':', '\\', 0};
     std::string full;
     const char* rest = path;
-    if (IsAsciiLetter(path[0]) && path[1] == ':')
+    if (SIsAsciiLetter(path[0]) && path[1] == ':')
     {
         rest = path + 2;
-        if (!IsSeparator(path[2]) && UpperCase(path[0]) == UpperCase(currentFolder[0]))
+        if (!SIsPathSeparator(path[2]) && UpperCase(path[0]) == UpperCase(currentFolder[0]))
         {
             full = currentDrive;
             AppendComponents(full, currentFolder + 3);
@@ -118,7 +110,7 @@ bool SGetFullPath(const char* path, const char* currentFolder, SString& fullPath
             full = {path[0], ':', '\\'};
         }
     }
-    else if (IsSeparator(path[0]))
+    else if (SIsPathSeparator(path[0]))
     {
         full = currentDrive;
     }
@@ -130,7 +122,7 @@ bool SGetFullPath(const char* path, const char* currentFolder, SString& fullPath
     AppendComponents(full, rest);
 
     // Only a path that ends with a separator names its folder with one.
-    if (!IsSeparator(path[strlen(path) - 1]) && full.size() > 3)
+    if (!SIsPathSeparator(path[strlen(path) - 1]) && full.size() > 3)
         full.pop_back();
     fullPath.Set(full.c_str());
     return true;
@@ -220,7 +212,7 @@ bool SPath::Set(const char* text)
 
 bool SPath::SetFolder(const char* text)
 {
-    if (!text || !*text || IsSeparator(text[strlen(text) - 1]))
+    if (!text || !*text || SIsPathSeparator(text[strlen(text) - 1]))
         return Set(text);
     return Set(SString(text, "\\"));
 }

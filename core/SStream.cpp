@@ -1,5 +1,6 @@
 #include "core/SStream.h"
 
+#include "core/SBytes.h"
 #include "core/SMem.h"
 
 #include <cstring>
@@ -293,15 +294,10 @@ int SStream::WriteTabs(int n)
 
 int SStream::WriteVarUInt(uint64_t value)
 {
-    int groups = 0;
-    do {
-        unsigned char byte = (unsigned char)(value & 0x7F);
-        value >>= 7;
-        if (value)
-            byte |= 0x80;
-        Write(&byte, 1);
-        ++groups;
-    } while (value);
+    unsigned char bytes[VARUINT_MAX_BYTES];
+    const int groups = SEncodeVarUInt(value, bytes);
+    for (int i = 0; i < groups; ++i)
+        Write(&bytes[i], 1);
     return groups;
 }
 

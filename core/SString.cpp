@@ -1,5 +1,7 @@
 #include "core/SString.h"
 
+#include "core/SBytes.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -30,11 +32,6 @@ constexpr SCollationTable BuildCollation(bool noCase)
             table[b] = table[b - 'a' + 'A'];
     }
     return table;
-}
-
-bool IsWordBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 const unsigned char kHardBlank = 0xFF;
@@ -562,7 +559,7 @@ void SString::WrapText(int flags, int width)
             breakAt = std::min(width, piece.m_length);
 
         int rest = breakAt;
-        while (rest < piece.m_length && IsWordBlank(piece.m_buffer[rest]))
+        while (rest < piece.m_length && SIsWhiteSpace(piece.m_buffer[rest]))
             rest++;
         const bool continued = rest < piece.m_length;
         p = continued ? p + begin + rest : next;
@@ -699,10 +696,10 @@ SString SString::GetWord(int start, int* next) const
     if (start < 0)
         return SString();
     int position = start;
-    while (position < m_length && IsWordBlank(m_buffer[position]))
+    while (position < m_length && SIsWhiteSpace(m_buffer[position]))
         position++;
     int end = position;
-    while (end < m_length && !IsWordBlank(m_buffer[end]))
+    while (end < m_length && !SIsWhiteSpace(m_buffer[end]))
         end++;
     if (next)
         *next = end;
@@ -787,6 +784,40 @@ int SString::ReverseFindAny(int start, int n, ...) const
 int SString::Compare(const char* text, bool noCase) const
 {
     return SCollateCompare(GetText(), text, noCase);
+}
+
+int SString::CompareBytes(const SString& other) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(GetText());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(other.GetText());
+    const int common = std::min(m_length, other.m_length);
+    for (int i = 0; i < common; i++)
+    {
+        const int rankA = g_collate[a[i]];
+        const int rankB = g_collate[b[i]];
+        if (rankA != rankB)
+            return rankA < rankB ? -1 : 1;
+    }
+    if (m_length == other.m_length)
+        return 0;
+    return m_length < other.m_length ? -1 : 1;
+}
+
+int SString::CompareBytes(const char* text) const
+{
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(GetText());
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(text ? text : "");
+    for (int i = 0; i < m_length; i++)
+    {
+        // The text ended first: it is a prefix of this string.
+        if (b[i] == 0)
+            return 1;
+        const int rankA = g_collate[a[i]];
+        const int rankB = g_collate[b[i]];
+        if (rankA != rankB)
+            return rankA < rankB ? -1 : 1;
+    }
+    return b[m_length] == 0 ? 0 : -1;
 }
 
 bool SString::operator==(const char* text) const

@@ -151,6 +151,11 @@ public:
     int ReverseFindAny(int start, int n, ...) const;
     // -1, 0 or 1 in collation order (g_collate, or g_collateNoCase).
     int Compare(const char* text, bool noCase = false) const;
+    // The same order (case-sensitive) over all the string's bytes, NUL bytes
+    // inside it included: equal only for the same bytes and length. Plain
+    // text ends at its NUL, so it never equals a string holding one.
+    int CompareBytes(const SString& other) const;
+    int CompareBytes(const char* text) const;
 
     bool operator==(const char* text) const;
     bool operator!=(const char* text) const;

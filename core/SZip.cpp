@@ -8,6 +8,7 @@
 #include <minizip/unzip.h>
 #include <zlib.h>
 
+#include "core/SBytes.h"
 #include "core/SCrc32.h"
 #include "core/SMem.h"
 #include "core/SStream.h"
@@ -31,11 +32,6 @@ constexpr unsigned long FLAG_ENCRYPTED = 0x1;
 constexpr unsigned long FLAG_UTF8_NAME = 0x800;
 constexpr unsigned long METHOD_STORED = 0;
 constexpr unsigned long METHOD_DEFLATED = 8;
-
-bool IsSeparator(char c)
-{
-    return c == '\\' || c == '/';
-}
 
 // --- The caller's block as a file for the unzip core --------------------------
 
@@ -147,6 +143,16 @@ int PositionOn(ZIP_STATE& state, int index)
         ++state.coreIndex;
     }
     return ZIP_OK;
+}
+
+// Closes any entry open for reading and positions on entry index:
+// ZIP_ERR_ARGUMENT for an index outside the archive.
+int CloseAndPositionOn(ZIP_STATE& state, int index)
+{
+    CloseOpenEntry(state);
+    if (index < 0 || index >= EntryCount(state))
+        return ZIP_ERR_ARGUMENT;
+    return PositionOn(state, index);
 }
 
 // Reads the information of the entry the core stands on. Opening the entry
@@ -369,7 +375,7 @@ SString SZipCleanName(const char* name)
             rest += 2;
             continue;
         }
-        if (IsSeparator(rest[0])) {
+        if (SIsPathSeparator(rest[0])) {
             ++rest;
             continue;
         }
@@ -393,11 +399,11 @@ bool SZipIsNameInside(const char* name)
 {
     if (!name)
         return true;
-    if (IsSeparator(name[0]) || strchr(name, ':'))
+    if (SIsPathSeparator(name[0]) || strchr(name, ':'))
         return false;
     const char* segment = name;
     for (const char* p = name;; ++p) {
-        if (*p == 0 || IsSeparator(*p)) {
+        if (*p == 0 || SIsPathSeparator(*p)) {
             if (p - segment == 2 && segment[0] == '.' && segment[1] == '.')
                 return false;
             if (*p == 0)
@@ -480,7 +486,7 @@ int SZipSetBaseFolder(ZIP_HANDLE* handle, const char* folder)
     if (!folder)
         folder = "";
     size_t length = strlen(folder);
-    bool addSeparator = length == 0 || !IsSeparator(folder[length - 1]);
+    bool addSeparator = length == 0 || !SIsPathSeparator(folder[length - 1]);
     if (length + (addSeparator ? 1 : 0) > size_t(ZIP_NAME_SIZE - 1))
         return ZIP_ERR_ARGUMENT;
     char* base = handle->state.baseFolder;
@@ -521,10 +527,7 @@ int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* 
     if (code != ZIP_OK)
         return code;
     ZIP_STATE& state = handle->state;
-    CloseOpenEntry(state);
-    if (index < 0 || index >= EntryCount(state))
-        return ZIP_ERR_ARGUMENT;
-    code = PositionOn(state, index);
+    code = CloseAndPositionOn(state, index);
     if (code != ZIP_OK)
         return code;
     code = CurrentItem(state, index, item);
@@ -549,7 +552,7 @@ int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* 
 
     int split = -1;
     for (int i = 0; name[i]; ++i)
-        if (IsSeparator(name[i]))
+        if (SIsPathSeparator(name[i]))
             split = i;
     folderPart->Set(name);
     folderPart->SetLength(split + 1);
@@ -566,6 +569,9 @@ int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
     if (!destination)
         return ZIP_ERR_ARGUMENT;
     ZIP_STATE& state = handle->state;
+    code = CloseAndPositionOn(state, index);
+    if (code != ZIP_OK)
+        return code;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(state.core, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return ZIP_ERR_CORRUPT;
@@ -610,7 +616,7 @@ int SZipExtractToMem(ZIP_HANDLE* handle, int index, const char* name, SArray<SMe
     SString folderPart;
     SString target;
     int code = SZipPrepareEntry(handle, index, name, &item, &folderPart, &target);
-    if (code != ZIP_OK || item.isFolder || IsSeparator(target[target.GetLength() - 1]))
+    if (code != ZIP_OK || item.isFolder || SIsPathSeparator(target[target.GetLength() - 1]))
         return code;
 
     SMem* entry = new SMem();

@@ -127,7 +127,8 @@ int SZipClose(ZIP_HANDLE* handle);
 // separator) and the target path, base folder + name.
 int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* item, SString* folderPart,
                      SString* target);
-// Reads the prepared entry index into destination at its position, inflating
+// Reads entry index (positioning on it first; ZIP_ERR_ARGUMENT for an index
+// outside the archive) into destination at its position, inflating
 // (or copying a stored entry) from the archive block in place: into a memory
 // stream's buffer directly, growing it for the recorded size only as far as
 // the entry's data could expand, otherwise in ZIP_PIECE_SIZE pieces written

@@ -291,6 +291,70 @@ TEST(SArrayHooks, CalledInOrderForEachOperation)
     EXPECT_EQ((std::vector<int>{4, 0}), std::vector<int>(a.begin(), a.end()));
 }
 
+TEST(SArrayEdit, RemoveValueRemovesEveryEqualElementAndDeletesNothing)
+{
+    const struct
+    {
+        const char* label;
+        std::vector<int> before;
+        int value;
+        int removed;
+        std::vector<int> after;
+    } rows[] = {
+        {"scattered copies", {5, 1, 5, 5, 2, 5}, 5, 4, {1, 2}},
+        {"no copy", {1, 2, 3}, 4, 0, {1, 2, 3}},
+        {"every element", {7, 7}, 7, 2, {}},
+        {"empty array", {}, 1, 0, {}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        SArray<int> a;
+        for (int v : row.before)
+            a.Add(v);
+        EXPECT_EQ(row.removed, a.RemoveValue(row.value));
+        EXPECT_EQ(row.after, Values(a));
+    }
+
+    // A value taken from the array itself, and pointers that are only
+    // removed: their objects live on.
+    SArray<int> own;
+    Fill(own, {3, 1, 3});
+    EXPECT_EQ(2, own.RemoveValue(own[0]));
+    EXPECT_EQ(std::vector<int>{1}, Values(own));
+
+    int deletions = 0;
+    Tracked first(&deletions);
+    Tracked second(&deletions);
+    SpyArray<Tracked*> pointers;
+    for (Tracked* p : {&first, &second, &first})
+        pointers.Add(p);
+    pointers.calls.clear();
+    EXPECT_EQ(2, pointers.RemoveValue(&first));
+    EXPECT_EQ(0, deletions);
+    ASSERT_EQ(1, pointers.GetCount());
+    EXPECT_EQ(&second, pointers[0]);
+    EXPECT_EQ((std::vector<std::string>{"Remove(obj@0)", "Remove(obj@1)"}), pointers.calls);
+}
+
+// The array's own compare decides what is equal.
+TEST(SArrayEdit, RemoveValueComparesThroughTheArray)
+{
+    class ModuloTen : public SArray<int>
+    {
+    public:
+        int Compare(const int& first, const int& second, int) const override
+        {
+            return first % 10 == second % 10 ? 0 : (first % 10 < second % 10 ? -1 : 1);
+        }
+    };
+    ModuloTen a;
+    for (int v : {13, 4, 23, 3})
+        a.Add(v);
+    EXPECT_EQ(3, a.RemoveValue(33));
+    EXPECT_EQ(std::vector<int>{4}, Values(a));
+}
+
 TEST(SArrayDelete, DeleteAllSkipsNullsAndEmpties)
 {
     int deletions = 0;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace
 {
 
@@ -11,6 +13,13 @@ TEST(SDll, EmptyHolderHasNothingToUnload)
 {
     SDll dll;
     EXPECT_FALSE(dll.Unload());
+}
+
+// Two holders of one module would each free it.
+TEST(SDll, HoldersCannotBeCopied)
+{
+    static_assert(!std::is_copy_constructible_v<SDll>, "a copied holder frees the library twice");
+    static_assert(!std::is_copy_assignable_v<SDll>, "an assigned holder frees the library twice");
 }
 
 // A library loaded from a read-only temporary copy: unloading frees it and

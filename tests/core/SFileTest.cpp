@@ -74,6 +74,19 @@ TEST(SFileOpen, EmptyPathFailsAndAFailedOpenClosesThePreviousFile)
     EXPECT_TRUE(file.GetPath().IsEmpty());
 }
 
+// Reopening by the stream's own path: the path must survive the close that
+// Open does first. A long name keeps the text in a heap block of its own.
+TEST(SFileOpen, ReopensTheFileByItsOwnPath)
+{
+    TempFile temp("_with_a_name_long_enough_to_live_on_the_heap");
+    temp.Write("abc");
+    SFile file(temp.Path(), false, true);
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_TRUE(file.Open(file.GetPath(), true, false, true));
+    EXPECT_EQ(temp.Path(), Text(file.GetPath()));
+    EXPECT_EQ("abc", Text(file.ReadString()));
+}
+
 TEST(SFileOpen, ClosedFileAnswersWithNothing)
 {
     SFile file;

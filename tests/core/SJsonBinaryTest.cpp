@@ -217,6 +217,47 @@ TEST(SJsonBinary, EmptyNameWritesButDoesNotReadBack)
     EXPECT_FALSE(back.ReadBinary(&mem));
 }
 
+// Member names of the binary form may hold NUL bytes; names are told apart by
+// all their bytes, and plain-text lookups stop at no NUL inside a name.
+TEST(SJsonBinary, NamesWithNulBytesCompareWhole)
+{
+    const struct
+    {
+        const char* label;
+        Bytes bytes;
+        bool reads;
+        int members;
+        int indexOfA;  // IndexOf("a")
+    } rows[] = {
+        {"differ after the NUL", {0x02, 0x1B, 'a', 0, 'x', 0x01, 0x1B, 'a', 0, 'y', 0x02}, true, 2, -1},
+        {"beside the name before the NUL", {0x02, 0x1B, 'a', 0, 'x', 0x01, 0x0B, 'a', 0x03}, true, 2, 1},
+        {"a NUL that ends the name", {0x02, 0x13, 'a', 0, 0x01, 0x0B, 'a', 0x03}, true, 2, 1},
+        {"the same bytes twice", {0x02, 0x1B, 'a', 0, 'x', 0x01, 0x1B, 'a', 0, 'x', 0x02}, false, 1, -1},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        SMem mem;
+        Load(mem, row.bytes);
+        SJsonObj back;
+        EXPECT_EQ(row.reads, back.ReadBinary(&mem));
+        EXPECT_EQ(row.members, back.items.GetCount());
+        EXPECT_EQ(row.indexOfA, back.IndexOf("a"));
+        for (int i = 0; i < back.names.GetCount(); i++)
+        {
+            int index = -1;
+            EXPECT_TRUE(back.nameIndex.Get(*back.names[i], &index));
+            EXPECT_EQ(i, index);
+        }
+        if (!row.reads)
+            continue;
+        // A clone keeps every name whole.
+        SJsonObj* clone = back.Clone();
+        EXPECT_EQ(row.bytes, Binary(*clone));
+        delete clone;
+    }
+}
+
 TEST(SJsonBinary, NestingDepthIsBounded)
 {
     const auto nested = [](int depth) {

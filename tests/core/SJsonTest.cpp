@@ -491,6 +491,26 @@ TEST(SJsonTree, SettersReplaceInPlace)
     EXPECT_TRUE(root.ReadFlag("flag"));
 }
 
+// The text given to SetString may lie inside the member it replaces; it is
+// taken before that member is deleted.
+TEST(SJsonTree, SetStringTakesTextFromTheMemberItReplaces)
+{
+    const char* longText = "a text long enough to sit in a block of its own";
+    SJsonObj root;
+    root.SetObject("label")->SetString("text", longText);
+    root.SetString("label", root.ReadObject("label")->ReadString("text"));
+    EXPECT_STREQ(longText, root.ReadString("label"));
+
+    root.SetArray("list")->items.Add(new SJsonValue(longText));
+    root.SetString("list", static_cast<SJsonValue*>(root.ReadArray("list")->items[0])->text);
+    EXPECT_STREQ(longText, root.ReadString("list"));
+
+    // A value member takes its own text back unchanged.
+    root.SetString("label", root.ReadString("label"));
+    EXPECT_STREQ(longText, root.ReadString("label"));
+    EXPECT_EQ(2, root.items.GetCount());
+}
+
 TEST(SJsonTree, Readings)
 {
     SJsonObj root;
@@ -631,6 +651,74 @@ TEST(SJsonObserver, NewContainersTakeTheObserver)
     EXPECT_LT(position(inner), position(b));
     EXPECT_LT(position(b), position(a));
     EXPECT_EQ(7u, g_events.size());
+}
+
+// True when every name of every object below node is in its index, and the
+// index finds the item stored under it.
+bool TreeIsConsistent(const SJsonItem* node)
+{
+    if (node->kind == JSON_KIND_OBJECT)
+    {
+        const SJsonObj* object = static_cast<const SJsonObj*>(node);
+        if (object->nameIndex.GetCount() != object->items.GetCount() ||
+            object->names.GetCount() != object->items.GetCount())
+            return false;
+        for (int i = 0; i < object->items.GetCount(); i++)
+        {
+            if (object->IndexOf(*object->names[i]) != i || !TreeIsConsistent(object->items[i]))
+                return false;
+        }
+    }
+    else if (node->kind == JSON_KIND_ARRAY)
+    {
+        for (const SJsonItem* element : static_cast<const SJsonArray*>(node)->items)
+        {
+            if (!TreeIsConsistent(element))
+                return false;
+        }
+    }
+    return true;
+}
+
+// An observer that walks the whole tree (its root in observerData) whenever a
+// container is created, and counts the walks that found it inconsistent.
+int g_inconsistentWalks;
+int g_walks;
+
+void WalkTreeOnCreate(SJsonItem* node, int event)
+{
+    if (event != JSON_EVENT_CREATED)
+        return;
+    const SJsonItem* root = static_cast<const SJsonItem*>(static_cast<SJsonContainer*>(node)->observerData);
+    g_walks++;
+    if (!TreeIsConsistent(root))
+        g_inconsistentWalks++;
+}
+
+TEST(SJsonObserver, TreeIsWholeWheneverTheObserverIsCalled)
+{
+    const char* texts[] = {
+        "{\"a\":1,\"b\":{\"c\":2,\"d\":[3,{\"e\":4}]},\"f\":{\"g\":[[],{}]}}",
+        "[1,\"x\",{\"a\":[{\"b\":1},{\"c\":2}]},[{}]]",
+        // A failed parse calls the observer up to the error as well.
+        "{\"a\":{},\"b\":{\"c\":[{}],\"c\":1}}",
+    };
+    for (const char* text : texts)
+    {
+        SCOPED_TRACE(text);
+        g_walks = 0;
+        g_inconsistentWalks = 0;
+        SJsonItem* root = text[0] == '{' ? static_cast<SJsonItem*>(new SJsonObj) : new SJsonArray;
+        SJsonContainer* container = static_cast<SJsonContainer*>(root);
+        container->observer = WalkTreeOnCreate;
+        container->observerData = root;
+        root->Parse(text);
+        EXPECT_GE(g_walks, 3);
+        EXPECT_EQ(0, g_inconsistentWalks);
+        EXPECT_TRUE(TreeIsConsistent(root));
+        container->observer = nullptr;
+        delete root;
+    }
 }
 
 }  // namespace

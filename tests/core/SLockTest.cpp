@@ -82,6 +82,25 @@ TEST(SLock, ChildAndRootCanBeTakenTogetherOnOneThread)
     EXPECT_TRUE(contender.AcquiredWithin(5000));
 }
 
+// A lock given no parent is a root of its own, not a lock that does nothing.
+TEST(SLock, NullParentMakesARootLock)
+{
+    SLock lock(nullptr);
+    lock.Lock();
+    {
+        Contender contender(&lock);
+        EXPECT_FALSE(contender.AcquiredWithin(100));
+        lock.Unlock();
+        EXPECT_TRUE(contender.AcquiredWithin(5000));
+    }
+    SLock child(&lock);
+    child.Lock();
+    Contender contender(&lock);
+    EXPECT_FALSE(contender.AcquiredWithin(100));
+    child.Unlock();
+    EXPECT_TRUE(contender.AcquiredWithin(5000));
+}
+
 // Every lock of a chain is the root's one critical section: holding any of
 // them keeps every other thread out of all of them.
 TEST_P(SLockExclusion, HoldingOneLockOfAChainExcludesTheOthers)

@@ -669,6 +669,32 @@ TEST(SZipReadEntry, MemoryStreamTakesTheEntryAtItsPosition)
     SZipClose(handle);
 }
 
+// The entry read is the one named by the index, whichever entry the handle
+// was last positioned on; an index outside the archive reads nothing.
+TEST(SZipReadEntry, ReadsTheEntryOfTheIndexGiven)
+{
+    const std::vector<std::string> contents = {TextContent(3000), NoiseContent(500, 7), TextContent(10)};
+    std::string bytes = MakeArchive({{contents[0], 8}, {contents[1], 0}, {contents[2], 8}});
+    ZIP_HANDLE* handle = SZipOpenMemory(bytes.data(), int(bytes.size()));
+    ASSERT_NE(nullptr, handle);
+    ZIP_ITEM item;
+    ASSERT_EQ(ZIP_OK, SZipGetItem(handle, 1, &item));
+    for (int index : {2, 0, 1, 1, 0, 2}) {
+        SCOPED_TRACE(index);
+        SMem memory;
+        ASSERT_EQ(ZIP_OK, SZipReadEntry(handle, index, &memory));
+        EXPECT_TRUE(Content(&memory) == contents[size_t(index)]);
+        EXPECT_EQ(-1, handle->state.openIndex);
+    }
+    for (int index : {-1, 3}) {
+        SCOPED_TRACE(index);
+        SMem memory;
+        EXPECT_EQ(ZIP_ERR_ARGUMENT, SZipReadEntry(handle, index, &memory));
+        EXPECT_EQ(0, memory.GetSize());
+    }
+    SZipClose(handle);
+}
+
 // Names flagged as UTF-8 (bit 11) come out in the code page (1252 under the
 // test's Wine, Latin-1 in the host build: the same bytes for these rows), or
 // the entry is refused; the cleaning and the checks against leaving the base
