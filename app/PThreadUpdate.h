@@ -47,8 +47,3 @@ private:
     // Downloads, checks and installs; the temporary file is the caller's.
     int DownloadAndInstall(const SString& archive);
 };
-
-// Extracts the archive below the folder like SDisk::ExtractZip, except that an
-// entry whose extension is "sav" (any case) never replaces an existing file:
-// an update keeps the player's saves even when the archive ships one.
-bool PExtractKeepingSaves(const char* zipPath, const char* folder);
