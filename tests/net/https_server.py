@@ -259,11 +259,13 @@ def main():
     parser.add_argument("--key", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--port-file", required=True)
+    parser.add_argument("--port", type=int, default=0,
+                        help="port to listen on (default: one the system picks); a restarted service keeps its port")
     args = parser.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
-    server = Server(("127.0.0.1", 0), os.path.abspath(args.root), context, args.log)
+    server = Server(("127.0.0.1", args.port), os.path.abspath(args.root), context, args.log)
     temporary = args.port_file + ".part"
     with open(temporary, "w") as f:
         f.write("%d\n" % server.server_address[1])
