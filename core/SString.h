@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 
 #include "core/SArray.h"
 
@@ -219,4 +220,9 @@ struct _GUID;
 // A null text gives the all-zero GUID and true; otherwise the text goes
 // through CLSIDFromString and the result tells whether that succeeded.
 bool SStringToGUID(const char* text, _GUID* guid);
+// The process's command line (UTF-16) made ready for CommandLineToArgvW:
+// every backslash right before a double quote is doubled, so that a quoted
+// path ending in a backslash keeps it and the quote still closes the
+// argument ("C:\dir\" would otherwise swallow the quote).
+std::wstring SPrepareCommandLine();
 #endif

@@ -21,11 +21,8 @@ void SString::FromWide(const wchar_t* text)
         SetRaw("", 0);
 }
 
-SString SString::FromArg(int index)
+std::wstring SPrepareCommandLine()
 {
-    // A backslash right before a quote is doubled first, so that a quoted
-    // path ending in a backslash keeps it and the quote still closes the
-    // argument ("C:\dir\" would otherwise swallow the quote).
     const wchar_t* line = GetCommandLineW();
     std::wstring prepared;
     prepared.reserve(std::wcslen(line) + 8);
@@ -35,6 +32,12 @@ SString SString::FromArg(int index)
         if (*p == L'\\' && p[1] == L'"')
             prepared += L'\\';
     }
+    return prepared;
+}
+
+SString SString::FromArg(int index)
+{
+    const std::wstring prepared = SPrepareCommandLine();
     SString result;
     int count = 0;
     LPWSTR* arguments = CommandLineToArgvW(prepared.c_str(), &count);

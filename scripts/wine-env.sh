@@ -4,9 +4,10 @@
 # It starts Xvfb on a free display, uses a private Wine prefix inside the build
 # folder (made on first use, with font replacements), pins the locale (ANSI code
 # page 1252), drops proxy variables, keeps one wineserver alive for the whole
-# command, starts the local HTTPS test service when the tree has one, and cleans
-# everything up afterwards. BUILD_DIR defaults to the --test-dir of a ctest
-# command, else the current folder.
+# command, starts the local HTTPS test service when the tree has one (its test
+# CA trusted inside the prefix only, imported whenever the prefix lacks the
+# current one), and cleans everything up afterwards. BUILD_DIR defaults to the
+# --test-dir of a ctest command, else the current folder.
 #
 # KANDREL_AUDIO=null gives Wine a sound device that plays into nothing: the
 # command runs with HOME at a folder whose .asoundrc makes ALSA's default

@@ -1,0 +1,249 @@
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+
+#include "core/SArray.h"
+#include "core/SLock.h"
+#include "core/SMap.h"
+#include "core/SString.h"
+#include "core/Types.h"
+#include "gui/SGuiCell.h"
+#include "platform/SGpu.h"
+
+class SFont;
+class SGuiBase;
+class SGuiPage;
+class SJsonObj;
+class SSurface;
+
+// A toolkit window or dialog: one Win32 window of class GUI_CLASS_NAME,
+// drawn entirely by the toolkit through its own renderer, with a tree of
+// layout cells that holds the controls. Applications derive from it and
+// override the virtual operations.
+//
+// A window lives on the thread that created it; only Invalidate, Redraw and
+// GetFocusCtrl may be called from other threads.
+class SGui
+{
+public:
+    // Defaults of Reset; no Win32 window yet.
+    SGui();
+    // Hides and destroys the window, resets, unregisters.
+    virtual ~SGui();
+    SGui(const SGui&) = delete;
+    SGui& operator=(const SGui&) = delete;
+
+    // --- Virtual operations, in this order ------------------------------------
+    // Stores the modified flag.
+    virtual void SetModified(bool modified);
+    // Window events (GUI_EVENT_); answers 0.
+    virtual int64_t OnEvent(int code, int64_t a, int64_t b, void* data);
+    // Owner notifications of the controls whose cell has no page; answers 0.
+    virtual int64_t OnCtrlEvent(SGuiBase* ctrl, int code, int64_t a, int64_t b, void* data);
+    // The factory's hook for the application's own controls; null.
+    virtual SGuiBase* CreateCustomCtrl(uint32_t typeCode, ID id, SJsonObj* object);
+    // The page object of a page of the layout; null.
+    virtual SGuiPage* CreatePage(SGuiCell* pageCell, int index);
+    // The window procedure.
+    virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // --- Creation ---------------------------------------------------------------
+    // Creates the hidden window (a popup owned by the parent, or a child with
+    // GUI_STYLE_CHILD) of the client size of the rect (0 x 0 without one),
+    // its renderer (offscreen 2 x 2 in design mode) and registers it; then
+    // GUI_EVENT_CREATE, whose nonzero answer destroys the window again. False
+    // when the window exists already, cannot be made or was refused.
+    bool Create(const char* caption, uint64_t style, const REC2* rect, HWND parent, int borderWidth, bool design);
+    // Every control's FreeResources, the layout cleared, the tray icon
+    // removed, the renderer released and every field back to its default.
+    void Reset();
+    // Deletes every control and cell and empties the lists and maps. With the
+    // flag, also forgets the caret control and drops a focus inside this
+    // window without notifications.
+    void ClearLayout(bool reset);
+
+    // --- Window maps --------------------------------------------------------------
+    // Under g_guiMapLock, then g_threadMapLock: enters the window in g_guiMap
+    // and in its thread's record; an existing entry stays.
+    void Register();
+    // Removes the first entry naming this object from both maps.
+    void Unregister();
+    // The toolkit window of the parent (or owner) window, or null.
+    SGui* GetParentGui() const;
+
+    // --- Controls -----------------------------------------------------------------
+    SGuiBase* FindCtrl(ID id) const;
+    // Exact, case-sensitive.
+    SGuiBase* FindCtrlByName(const char* name) const;
+    // The lowest identifier from ID_USER that no control of the tree has;
+    // ID_NONE after 65,535 collisions.
+    ID GetFreeCtrlId() const;
+    // Forgets every pointer to a control that is being deleted: the focus,
+    // the mouse capture, and in its window the hovered, pressed and caret
+    // controls, the three maps, the control's timer and the cells' page
+    // focus. Called by the control's destructor.
+    static void ForgetCtrl(SGuiBase* ctrl);
+
+    // --- Sizes and coordinates --------------------------------------------------
+    // The own frame: b = the border width with GUI_STYLE_BORDER when not
+    // maximised, else 0; the top adds the caption height with
+    // GUI_STYLE_BORDER | GUI_STYLE_CAPTION.
+    void GetFrameInsets(int* side, int* top) const;
+    VEC2 GetClientSize() const;
+    void SetClientSize(int width, int height);
+    // The outer width; the height stays.
+    void SetWidth(int width);
+    // Client point (inside the own frame) to the screen and back, in place.
+    void MapToScreen(VEC2* point) const;
+    void MapFromScreen(VEC2* point) const;
+    VEC2 GetMousePos() const;
+    // The work area of the monitor nearest the window rectangle.
+    REC2 GetWorkArea() const;
+    // The virtual desktop of the window; the zero GUID on any failure.
+    GUID GetDesktopId() const;
+
+    // --- Mouse ------------------------------------------------------------------------
+    // Null puts the cursor back where it is, so that the window's cursor is
+    // asked for again.
+    void SetMouseCursor(HCURSOR cursor);
+    // Gives the mouse capture to the application window on behalf of the
+    // control (null: the window itself) while a button is down; nothing when
+    // no button is down or a capture runs.
+    void CaptureMouse(SGuiBase* ctrl);
+
+    // --- Focus: one focused control per process, guarded by g_guiLock ---------
+    static SGuiBase* GetFocusCtrl();
+    // Moves the focus to the control (null removes it) and gives this window
+    // the Win32 focus. Refused for a control that is not in a cell, not
+    // created or not shown. With notify the old control is told of the loss,
+    // then its owner when it answered 0; then the new one of the gain, then
+    // its owner when it answered 0.
+    void SetFocusCtrl(SGuiBase* ctrl, bool notify);
+
+    // --- Repaint --------------------------------------------------------------------------
+    // From any thread: one GUI_MSG_REPAINT at a time, none while hidden.
+    void Invalidate();
+    // On the window's thread paints at once; elsewhere as Invalidate.
+    void Redraw();
+    // Draws the window through its renderer.
+    void Paint();
+
+    // --- Fields, in order ---------------------------------------------------------
+    // A design canvas of the layout editor: offscreen renderer, design gaps.
+    bool m_designMode;
+    DWORD m_threadId;
+    // WM_PAINT goes to DefWindowProcA (a window painted by a hosted control).
+    bool m_systemPainted;
+    HWND m_hwnd;
+    SGpu m_gpu;
+    uint64_t m_style;
+    // Tracking limits of the client area; 0 = none.
+    int m_minWidth;
+    int m_minHeight;
+    int m_maxWidth;
+    int m_maxHeight;
+    int m_borderWidth;
+    int m_captionHeight;
+    // Pixels between cells, after a sizer, and extra in design mode (set by
+    // the constructor only).
+    int m_gap;
+    int m_sizerGap;
+    int m_designGap;
+    SFont* m_captionFont;
+    // Set by an accepted close and by Reset, cleared by Create; timers are
+    // ignored while it is set.
+    bool m_closing;
+    bool m_restored;
+    bool m_closeEnabled;
+    bool m_inputEnabled;
+    bool m_disabled;
+    // The toolkit's record of the shown state: whoever shows or hides the
+    // window sets it.
+    bool m_visible;
+    // A TAB splits it into a left and a centred part.
+    SString m_caption;
+    HCURSOR m_cursor;
+    bool m_cursorShown;
+    // Owned by the renderer.
+    SSurface* m_icon;
+    NOTIFYICONDATAA m_trayData;
+    // A GUI_MSG_REPAINT is queued; guarded by the window lock.
+    bool m_repaintPending;
+    bool m_modified;
+    // Position of the client area inside the window (the own frame).
+    int m_clientOriginX;
+    int m_clientOriginY;
+    bool m_modal;
+    int64_t m_modalResult;
+    // Colours, 0xAABBGGRR.
+    uint32_t m_borderColor;
+    uint32_t m_captionColor;
+    uint32_t m_captionTextColor;
+    uint32_t m_frameButtonColor;
+    uint32_t m_cellColor;
+    uint32_t m_backgroundColor;
+    uint32_t m_sizerColor;
+    uint32_t m_focusColor;
+    SGuiCell m_root;
+    // Visible cells without sub-cells, visible split cells, every page cell
+    // of the layout, and the page objects (not owned).
+    SArray<SGuiCell*> m_leafCells;
+    SArray<SGuiCell*> m_splitCells;
+    SArray<SGuiCell*> m_pageCells;
+    SArray<SGuiPage*> m_pages;
+    // Controls by serial number (timers), identifier and name.
+    SMap<int, SGuiBase*> m_serialMap;
+    SMap<ID, SGuiBase*> m_idMap;
+    SMapString<SGuiBase*> m_nameMap;
+    SGuiBase* m_hoverCtrl;
+    SGuiBase* m_pressedLeft;
+    SGuiBase* m_pressedMiddle;
+    SGuiBase* m_pressedRight;
+    bool m_captionPressed;
+    // The control whose caret blinks on timer 1.
+    SGuiBase* m_caretCtrl;
+    // Guards m_repaintPending.
+    SLock m_windowLock;
+    // Outer size of the designed window, and the outlined cell (design mode).
+    int m_designWidth;
+    int m_designHeight;
+    SGuiCell* m_designSelection;
+    // A sizer drag under way: the split cell, the gap and the last point.
+    SGuiCell* m_sizerCell;
+    int m_sizerIndex;
+    int m_sizerLastX;
+    int m_sizerLastY;
+
+private:
+    // Fields of the table back to their defaults (not the window, renderer,
+    // layout or tray record).
+    void ResetFields();
+    // The client origin from the frame insets.
+    void UpdateClientOrigin();
+    // Under the window lock: posts GUI_MSG_REPAINT unless one is pending.
+    void PostRepaint();
+    // Forgets the control in this window's fields, maps and cells.
+    void ForgetOwnCtrl(SGuiBase* ctrl);
+};
+
+// Window class of every toolkit window.
+constexpr const char* GUI_CLASS_NAME = "TAVRIK_GUI";
+
+// Every toolkit window of the process by handle, guarded by g_guiMapLock
+// (taken before g_threadMapLock, never after it).
+extern SMap<HWND, SGui*> g_guiMap;
+extern CRITICAL_SECTION g_guiMapLock;
+// Guards g_focusCtrl.
+extern SLock g_guiLock;
+// The control with the keyboard focus, or null.
+extern SGuiBase* g_focusCtrl;
+// Windows draw a mark under the focused control.
+extern bool g_drawFocusMark;
+
+// The window procedure of GUI_CLASS_NAME: answers 0 while the framework has
+// no module instance; else hands the message to the registered window, or to
+// DefWindowProcA for a window not registered (yet).
+LRESULT CALLBACK SGuiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
