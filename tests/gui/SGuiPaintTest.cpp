@@ -234,6 +234,40 @@ TEST(GuiPaint, DisabledWindowIsVeiledAndTheFrameIsNot)
     EXPECT_EQ(shot.At(4 + 50, 50), 0xFFFFFFu);
 }
 
+class GuiPaintFocus : public testing::TestWithParam<bool>
+{
+};
+
+// The bracket runs under the focused control's cell and a pixel past its
+// sides, outside the cell, and only while the start-up asked for the mark.
+TEST_P(GuiPaintFocus, BracketUnderTheFocusedCellOnlyWithTheMark)
+{
+    const bool mark = GetParam();
+    ProbeGui window;
+    CreateColoured(window, "", GUI_STYLE_BORDER | GUI_STYLE_TOPMOST, 300, 200);
+    SGuiCell* left = nullptr;
+    SGuiCell* right = nullptr;
+    SplitInTwo(window, 1, false, &left, &right);
+    left->m_rect = REC2{10, 10, 100, 50};
+    left->m_borderMask = GUI_CELL_ALL_SIDES;  // the probe draws nothing there
+    right->m_rect = REC2{200, 0, 100, 200};
+    ProbeCtrl* ctrl = AddProbe(&window, left);
+    window.SetFocusCtrl(ctrl, false);
+    window.m_focusColor = RED;
+    g_drawFocusMark = mark;
+    const Shot shot = PaintAndRead(window);
+    g_drawFocusMark = false;
+    window.SetFocusCtrl(nullptr, false);
+
+    const uint32_t expected = OnScreen(mark ? RED : BLUE);
+    EXPECT_EQ(shot.At(4 + 60, 4 + 60), expected);  // the line under the cell
+    EXPECT_EQ(shot.At(4 + 9, 4 + 57), expected);   // the left tick
+    EXPECT_EQ(shot.At(4 + 110, 4 + 57), expected);  // the right tick
+    EXPECT_EQ(shot.At(4 + 60, 4 + 53), OnScreen(BLUE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuiPaintFocus, testing::Values(false, true));
+
 // --- Balance of the renderer's stacks -----------------------------------------------
 
 struct StackCase
