@@ -271,8 +271,9 @@ private:
     void GiveUniqueId(SGuiBase* ctrl);
     // Centres the window on its parent toolkit window, else on the work area.
     void CenterOnParent();
-    // After a cell's subtree was replaced: drops the cell lists and every
-    // pointer to a cell that left the tree.
+    // After a cell was cleared for new content: drops the cell lists, every
+    // pointer to a cell that left the tree and the pages of cleared page
+    // cells.
     void ForgetCellsOutsideTree();
 };
 

@@ -271,12 +271,16 @@ void SGui::ForgetCellsOutsideTree()
     m_splitCells.Free();
     for (int i = m_pageCells.GetCount() - 1; i >= 0; i--)
     {
-        if (!IsInTree(&m_root, m_pageCells[i]))
+        if (m_pageCells[i]->m_kind != GUI_CELL_PAGE || !IsInTree(&m_root, m_pageCells[i]))
             m_pageCells.RemoveAt(i);
     }
+    // A page whose cell was cleared went with its page cell.
     for (int i = m_pages.GetCount() - 1; i >= 0; i--)
     {
-        if (!IsInTree(&m_root, m_pages[i]->m_cell))
+        bool listed = false;
+        for (const SGuiCell* pageCell : m_pageCells)
+            listed = listed || pageCell == m_pages[i]->m_cell;
+        if (!listed)
             m_pages.RemoveAt(i);
     }
     if (m_designSelection && !IsInTree(&m_root, m_designSelection))

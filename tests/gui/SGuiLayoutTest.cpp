@@ -509,3 +509,52 @@ TEST(GuiLayoutMaps, AReplacedControlsSuccessorIsFoundAndADeletedOneIsNot)
     EXPECT_EQ(window.FindCtrl(40), nullptr);
     EXPECT_EQ(window.FindCtrlByName("edit"), nullptr);
 }
+
+TEST(GuiLayoutDesign, ControlsWithoutAnIdentifierOfTheirOwnAreRenumbered)
+{
+    HookGui window;
+    ASSERT_TRUE(window.Create("design", 0, nullptr, nullptr, 4, true));
+    const std::string usr = std::to_string(CTRL_TYPE_USR);
+    const std::string cell = "{\"type\":1,\"ctrls\":[{\"type\":" + usr + ",\"id\":5},{\"type\":" + usr +
+                             ",\"id\":40},{\"type\":" + usr + ",\"id\":40}]}";
+    std::unique_ptr<SJsonObj> layout = ParseObject(Window(100, 50, cell).c_str());
+    ASSERT_TRUE(window.LoadLayout(layout.get(), nullptr, false));
+    const ID expected[] = {ID_USER, 40, ID_USER + 1};
+    ASSERT_EQ(window.m_root.m_ctrls.GetCount(), 3);
+    for (int i = 0; i < 3; i++)
+    {
+        SGuiBase* ctrl = window.m_root.m_ctrls[i];
+        EXPECT_EQ(ctrl->m_id, expected[i]);
+        ASSERT_EQ(ctrl->m_layout->kind, JSON_KIND_OBJECT);
+        EXPECT_EQ(static_cast<SJsonObj*>(ctrl->m_layout)->ReadInt("id"), static_cast<int64_t>(expected[i]));
+    }
+    // Outside design mode identifiers stay as written.
+    HookGui plain;
+    Build(&plain, Window(100, 50, cell));
+    EXPECT_EQ(plain.m_root.m_ctrls[0]->m_id, 5u);
+    EXPECT_EQ(plain.m_root.m_ctrls[2]->m_id, 40u);
+}
+
+TEST(GuiLayoutFormat, ACellObjectLoadsIntoItsCellAlone)
+{
+    PagedGui window;
+    const std::string pages = "{\"type\":4,\"cells\":[" + Entry(0, EMPTY) + "," + Entry(0, EMPTY) + "]}";
+    Build(&window, Window(200, 100, Split(GUI_CELL_COLS, {Entry(-1, pages), Entry(-1, CtrlCell(CTRL_TYPE_USR))})));
+    ASSERT_EQ(window.m_pageCells.GetCount(), 1);
+    ASSERT_EQ(window.m_pages.GetCount(), 1);
+    SGuiCell* first = window.m_root.m_cells[0];
+    window.m_sizerCell = first->m_cells[1];
+    std::unique_ptr<SJsonObj> replacement = ParseObject(CtrlCell(CTRL_TYPE_BTN, "\"id\":60").c_str());
+    ASSERT_TRUE(window.LoadLayout(replacement.get(), first, false));
+    EXPECT_EQ(first->m_kind, GUI_CELL_CTRL);
+    ASSERT_EQ(first->m_ctrls.GetCount(), 1);
+    EXPECT_EQ(first->m_ctrls[0]->m_id, 60u);
+    // The page cell and its page left the tree, and with them every
+    // pointer to them; the other cell kept its control.
+    EXPECT_TRUE(window.m_pageCells.IsEmpty());
+    EXPECT_TRUE(window.m_pages.IsEmpty());
+    EXPECT_EQ(window.m_sizerCell, nullptr);
+    EXPECT_EQ(window.m_root.m_cells[1]->m_ctrls.GetCount(), 1);
+    ASSERT_TRUE(window.UpdateLayout(nullptr, nullptr));
+    EXPECT_EQ(window.FindCtrlAt(10, 10), first->m_ctrls[0]);
+}
