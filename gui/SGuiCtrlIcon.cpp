@@ -1,5 +1,6 @@
-#include "gui/SGui.h"
 #include "gui/SGuiBase.h"
+
+#include "gui/SGui.h"
 #include "platform/SGpu.h"
 
 SSurface* SGuiBase::SetIcon(int resourceId)

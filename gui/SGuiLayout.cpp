@@ -1,9 +1,10 @@
+#include "gui/SGui.h"
+
 #include <algorithm>
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "gui/GuiCodes.h"
-#include "gui/SGui.h"
 #include "gui/SGuiBase.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
