@@ -4,12 +4,6 @@
 
 SGuiBase* HookGui::CreateCustomCtrl(uint32_t typeCode, ID, SJsonObj*)
 {
-    if (m_failingTypes.count(typeCode))
-    {
-        ProbeCtrl* ctrl = new ProbeCtrl;
-        ctrl->Create(0);
-        return ctrl;
-    }
     return m_types.count(typeCode) ? new ProbeCtrl : nullptr;
 }
 

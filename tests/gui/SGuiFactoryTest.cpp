@@ -156,9 +156,8 @@ TEST_F(GuiFactoryTest, ThePagesHookComesBeforeTheWindowsAndOnInitGetsThePage)
 
 TEST_F(GuiFactoryTest, AnUnknownTypeLeavesItsCellUnchanged)
 {
-    SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
     window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
-    (void)cell;
+    window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
     EXPECT_EQ(Build(Object(1234), &window.m_root), nullptr);
     EXPECT_EQ(Build("{}", &window.m_root), nullptr);
     // A type whose class is not in the program and that no hook takes.
