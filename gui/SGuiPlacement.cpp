@@ -131,7 +131,10 @@ bool SGui::LoadPlacement(const char* company, const char* application, const cha
     SetWindowPlacement(m_hwnd, &placement);
 
     if (const SJsonObj* sizes = record.ReadObject("root"))
+    {
         m_root.LoadSizes(sizes);
+        UpdateLayout(nullptr, nullptr);
+    }
 
     if (!keepMinimised && minimized)
     {
@@ -156,6 +159,7 @@ bool SGui::LoadPlacement(const char* company, const char* application, const cha
             m_visible = true;
             ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
             ShowWindow(m_hwnd, SW_SHOWMAXIMIZED);
+            UpdateLayout(nullptr, nullptr);
             SetForegroundWindow(m_hwnd);
         }
     }

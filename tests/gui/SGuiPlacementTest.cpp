@@ -86,6 +86,9 @@ TEST_F(GuiPlacementTest, SavedRectangleAndSizerSizesComeBackInANewWindow)
     EXPECT_TRUE(second.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", false, false));
     ExpectRect(WindowRect(second), 100, 120, 600, 420);
     EXPECT_EQ(second.m_root.m_sizes[0], 180);
+    // Laid out again with the restored size.
+    EXPECT_EQ(second.m_root.m_cells[0]->m_rect.w, 180);
+    EXPECT_EQ(second.m_leafCells.GetCount(), 2);
     EXPECT_FALSE(second.m_visible);
     EXPECT_FALSE(IsWindowVisible(second.m_hwnd));
 }
