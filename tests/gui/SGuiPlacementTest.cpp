@@ -207,3 +207,15 @@ TEST_F(GuiPlacementTest, KeepFlagsLeaveTheShownAndMinimisedStates)
     EXPECT_TRUE(window.m_visible);
     EXPECT_TRUE(IsIconic(window.m_hwnd));
 }
+
+TEST_F(GuiPlacementTest, WindowAlreadyShownStaysShownWhileItMoves)
+{
+    Store("{\"left\":50,\"top\":60,\"right\":450,\"bottom\":360,\"visible\":true}");
+    ProbeGui window;
+    CreateWithColumns(window, RESIZABLE);
+    window.m_visible = true;
+    ShowWindow(window.m_hwnd, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(window.LoadPlacement(COMPANY, m_application.c_str(), "Dlg", true, true));
+    EXPECT_TRUE(IsWindowVisible(window.m_hwnd));
+    ExpectRect(WindowRect(window), 50, 60, 450, 360);
+}
