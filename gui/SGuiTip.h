@@ -15,3 +15,6 @@ public:
 
 // The tooltip window, or null before its first use; deleted by SExit.
 extern SGuiTip* g_tooltip;
+
+// Hides the tooltip window when it is shown.
+void SHideTooltip();
