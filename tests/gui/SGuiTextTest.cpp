@@ -588,3 +588,67 @@ TEST(GuiTextDraw, OwnerDrawsOverTheBackgroundWithItsColour)
     EXPECT_EQ(used, window.gpu);
     g_seen.clear();
 }
+
+namespace
+{
+// Refuses every keyword and records what the hook was asked.
+class RefusingText : public SGuiText
+{
+public:
+    int SkipKeyword(int keyword, int line, int columnBefore, int columnAfter) override
+    {
+        asked.push_back({keyword, line, columnBefore, columnAfter});
+        return 1;
+    }
+    std::vector<std::vector<int>> asked;
+};
+
+// Pixels of the row band between two display columns that have exactly the
+// colour.
+int PixelsOf(const SImage& image, uint32_t colour, float fromColumn, float toColumn, int row)
+{
+    const float w = g_fonts[2].GetAverageCharWidth();
+    const float h = g_fonts[2].GetLineHeight();
+    int count = 0;
+    for (int y = static_cast<int>(row * h); y < static_cast<int>((row + 1) * h); y++)
+        for (int x = static_cast<int>(fromColumn * w); x < static_cast<int>(toColumn * w); x++)
+            count += RgbAt(image, x, y) == colour;
+    return count;
+}
+}  // namespace
+
+TEST(GuiTextDraw, RunsTakeTheColoursOfTheirKind)
+{
+    constexpr uint32_t keyword = 0x0000FF;
+    constexpr uint32_t comment = 0x00FF00;
+    constexpr uint32_t plain = 0xFFFFFF;
+    for (bool refused : {false, true})
+    {
+        SCOPED_TRACE(refused);
+        SGuiCell cell(nullptr, nullptr, nullptr);
+        cell.m_localRect = REC2{0, 0, 300, 60};
+        RefusingText* text = refused ? new RefusingText : nullptr;
+        SGuiText* ctrl = refused ? text : new SGuiText;
+        ctrl->m_cell = &cell;
+        cell.m_ctrls.Add(ctrl);
+        ctrl->Create(TEXT_STYLE_EDIT);
+        ctrl->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_COMMENTCOLOR));
+        ctrl->m_textColor = plain;
+        ctrl->m_commentColor = comment;
+        ctrl->AddKeyword("int", keyword, false);
+        // The TAB expands to 4 columns: "int" sits at display columns 4 to 7.
+        ctrl->SetText("x\n\tint MM; // int");
+        REC2 inner = ctrl->GetInnerRect();
+        SImage image;
+        Render(&image, 300, 60, [&](SGpu* gpu) { ctrl->Draw(gpu, &inner); });
+
+        EXPECT_EQ(0, PixelsOf(image, keyword, 0, 4, 1));
+        EXPECT_EQ(refused ? 0 : 1, PixelsOf(image, keyword, 4, 7, 1) > 0);
+        EXPECT_EQ(refused ? 1 : 0, PixelsOf(image, plain, 4, 7, 1) > 0);
+        EXPECT_GT(PixelsOf(image, plain, 8, 10, 1), 0);    // "MM" without TEXT_OPTION_UPPERCOLOR
+        EXPECT_GT(PixelsOf(image, comment, 12, 18, 1), 0);  // "// int" in the comment colour
+        EXPECT_EQ(0, PixelsOf(image, keyword, 12, 18, 1));
+        if (refused)
+            EXPECT_EQ((std::vector<std::vector<int>>{{0, 1, 0, 4}}), text->asked);
+    }
+}
