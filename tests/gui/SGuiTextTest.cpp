@@ -652,3 +652,114 @@ TEST(GuiTextDraw, RunsTakeTheColoursOfTheirKind)
             EXPECT_EQ((std::vector<std::vector<int>>{{0, 1, 0, 4}}), text->asked);
     }
 }
+
+TEST(GuiTextDraw, BackgroundColourFollowsStateAndKind)
+{
+    const struct
+    {
+        const char* name;
+        uint64_t style;
+        bool hasText;
+        bool enabled;
+        uint64_t option;
+        uint32_t backColor;
+        uint32_t expected;
+    } rows[] = {
+        {"editor", TEXT_STYLE_EDIT, true, true, 0, 0x112233, 0x112233},
+        {"editor without text", TEXT_STYLE_EDIT, false, true, 0, 0x112233, 0x303030},
+        {"disabled editor", TEXT_STYLE_EDIT, true, false, 0, 0x112233, 0x303030},
+        {"read-only editor", TEXT_STYLE_EDIT, true, true, TEXT_OPTION_READONLY, 0x112233, 0x404040},
+        {"read-only label", 0, true, true, TEXT_OPTION_READONLY, 0x112233, 0x112233},
+        {"disabled label", 0, false, false, 0, 0x112233, 0x303030},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LooseText loose(row.style);
+        SGuiText* text = loose.text;
+        text->m_backColor = row.backColor;
+        text->m_readOnlyBackColor = 0x404040;
+        if (row.hasText)
+            text->SetText("");
+        text->m_enabled = row.enabled;
+        text->m_option = row.option;
+        REC2 inner = text->GetInnerRect();
+        SImage image;
+        Render(&image, 200, 100, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+        EXPECT_EQ(row.expected, RgbAt(image, 150, 80));
+    }
+
+    // The default colour value stands for the background colour.
+    LooseText loose(TEXT_STYLE_EDIT);
+    loose.text->m_backColor = 0x445566;
+    loose.text->m_disabledBackColor = GUI_DEFAULT_COLOR;
+    REC2 inner = loose.text->GetInnerRect();
+    SImage image;
+    Render(&image, 200, 100, [&](SGpu* gpu) { loose.text->Draw(gpu, &inner); });
+    EXPECT_EQ(0x445566u, RgbAt(image, 150, 80));
+}
+
+TEST(GuiTextDraw, CurrentLineBoxOnlyInAFocusedEditableMultiLineEditor)
+{
+    ProbeGui window;
+    ASSERT_TRUE(window.Create("box", 0, nullptr, nullptr, 4, false));
+    SGuiText* text = AddText(&window, TEXT_STYLE_EDIT);
+    const float h = g_fonts[2].GetLineHeight();
+    const int top = static_cast<int>(h);        // row 1
+    const int middle = static_cast<int>(1.5f * h);
+    const struct
+    {
+        const char* name;
+        bool focused;
+        uint64_t option;
+        const char* lines;
+        uint32_t leftEdge;
+        uint32_t topEdge;
+    } rows[] = {
+        {"focused", true, 0, " a\n bc", 0x3D372B, 0x3D372B},
+        {"leading TABs painted over", true, 0, "a\n\tbc", 0x25201C, 0x3D372B},
+        {"not focused", false, 0, " a\n bc", 0x25201C, 0x25201C},
+        {"read-only", true, TEXT_OPTION_READONLY, " a\n bc", 0x404040, 0x404040},
+        {"single-line", true, TEXT_OPTION_SINGLELINE, " a\n bc", 0x25201C, 0x25201C},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        text->m_option = 0;
+        text->m_readOnlyBackColor = 0x404040;
+        text->SetText(row.lines);
+        text->m_option = row.option;
+        // The single-line control keeps its caret line 0: show that row.
+        const int line = (row.option & TEXT_OPTION_SINGLELINE) ? 0 : 1;
+        text->SetSelectionRaw(line, 1, -1, -1, -1);
+        window.SetFocusCtrl(row.focused ? text : nullptr, false);
+        ASSERT_EQ(row.focused, text->IsFocused());
+        REC2 inner = text->GetInnerRect();
+        SImage image;
+        Render(&image, 200, 100, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+        const int rowTop = line * static_cast<int>(h);
+        EXPECT_EQ(row.leftEdge, RgbAt(image, 0, rowTop + middle - top));
+        EXPECT_EQ(row.topEdge, RgbAt(image, 150, rowTop));
+    }
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST(GuiTextDraw, GutterShowsNumbersAndMarksRowsBelowTheText)
+{
+    LooseText loose(TEXT_STYLE_EDIT);
+    SGuiText* text = loose.text;
+    text->m_gutterColor = 0x0000AA;
+    text->m_gutterBelowColor = 0x00AA00;
+    text->m_lineNumberColor = 0xFFFFFF;
+    text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_LINENUMBER));
+    text->SetText("a\nb");
+    REC2 inner = text->GetInnerRect();
+    SImage image;
+    Render(&image, 200, 100, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+    const int h = static_cast<int>(g_fonts[2].GetLineHeight());
+    const REC2 firstCell = {0, 0, text->m_gutter.w, h};
+    EXPECT_EQ(0x0000AAu, RgbAt(image, 0, 1));
+    EXPECT_GT(InkIn(image, firstCell, 0x0000AA), 0);  // "1"
+    EXPECT_EQ(0x00AA00u, RgbAt(image, 0, 2 * h + 2));
+    EXPECT_EQ(0, InkIn(image, REC2{0, 2 * h + 1, text->m_gutter.w, h - 2}, 0x00AA00));
+}
