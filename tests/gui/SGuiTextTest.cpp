@@ -763,3 +763,58 @@ TEST(GuiTextDraw, GutterShowsNumbersAndMarksRowsBelowTheText)
     EXPECT_EQ(0x00AA00u, RgbAt(image, 0, 2 * h + 2));
     EXPECT_EQ(0, InkIn(image, REC2{0, 2 * h + 1, text->m_gutter.w, h - 2}, 0x00AA00));
 }
+
+namespace
+{
+void SendShift(bool down)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_SHIFT;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &input, sizeof(input));
+}
+
+// Pumps the window's messages until the Shift state is as asked, two seconds
+// at most.
+bool WaitForShift(bool down)
+{
+    for (int i = 0; i < 200; i++)
+    {
+        PumpGuiMessages();
+        if (((GetKeyState(VK_SHIFT) & 0x8000) != 0) == down)
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+}  // namespace
+
+TEST(GuiTextKeys, DeleteWithShiftHeldTakesTheWholeCaretLine)
+{
+    ProbeGui window;
+    const REC2 rect = {0, 0, 200, 100};
+    ASSERT_TRUE(window.Create("shift", 0, &rect, nullptr, 4, false));
+    SGuiText* text = AddText(&window, TEXT_STYLE_EDIT);
+    window.m_visible = true;
+    ShowWindow(window.m_hwnd, SW_SHOW);
+    SetForegroundWindow(window.m_hwnd);
+    PumpGuiMessages();
+
+    text->SetText("abc\ndef");
+    text->SetSelectionRaw(0, 1, -1, -1, -1);
+    text->Delete();
+    EXPECT_EQ("ac|def", Lines(*text));
+
+    SendShift(true);
+    Sleep(50);
+    ASSERT_TRUE(WaitForShift(true));
+    text->Delete();
+    SendShift(false);
+    EXPECT_TRUE(WaitForShift(false));
+    EXPECT_EQ("def", Lines(*text));
+    text->Undo();
+    EXPECT_EQ("ac|def", Lines(*text));
+    window.m_visible = false;
+    ShowWindow(window.m_hwnd, SW_HIDE);
+}
