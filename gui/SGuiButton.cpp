@@ -6,8 +6,6 @@
 
 namespace
 {
-// "BTN" read as a 24-bit number, first letter highest.
-constexpr uint32_t BUTTON_TYPE_CODE = 0x42544E;
 
 // The colours a push button draws with in one state.
 struct BUTTON_LOOK
@@ -24,7 +22,7 @@ SGuiButton::SGuiButton()
       m_frameDisabled(0), m_boxFrame(0), m_boxChecked(0), m_boxUnchecked(0), m_boxDisabled(0), m_value(0),
       m_checked(false), m_hover(false), m_pressed(false), m_captionInset(0)
 {
-    m_typeCode = BUTTON_TYPE_CODE;
+    m_typeCode = CTRL_TYPE_BTN;
 }
 
 SGuiButton::~SGuiButton()

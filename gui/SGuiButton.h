@@ -5,6 +5,9 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
 
+// Layout type code of the class.
+constexpr uint32_t CTRL_TYPE_BTN = 0x42544E;
+
 // Style bits of buttons (BUTTON_STYLE_CHECKBOX, the check box, is in
 // GuiCodes.h and wins over the check button when both are set).
 constexpr uint64_t BUTTON_STYLE_CHECKBUTTON = 0x1;  // a push button that stays down until clicked again

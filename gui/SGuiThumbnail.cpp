@@ -11,8 +11,6 @@
 
 namespace
 {
-// "THU" read as a 24-bit number, first letter highest.
-constexpr uint32_t THUMBNAIL_TYPE_CODE = 0x544855;
 constexpr uint32_t HOVER_FILL = 0x975E36;
 constexpr uint32_t DEFAULT_LABEL_FILL = 0x282828;
 constexpr uint32_t SELECTED_TEXT = 0xE0E0E0;
@@ -21,7 +19,7 @@ constexpr float SELECTED_OUTLINE_WIDTH = 2.0f;
 
 SGuiThumbnail::SGuiThumbnail() : m_tileBackground(0x282828)
 {
-    m_typeCode = THUMBNAIL_TYPE_CODE;
+    m_typeCode = CTRL_TYPE_THU;
     // Surfaces belong to the window's renderer. DeleteSurface only looks the
     // pointer up in the renderer's list, so a surface the renderer already
     // freed is never touched.
