@@ -4,9 +4,7 @@
 
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
-
-// Layout type code of the class.
-constexpr uint32_t CTRL_TYPE_BTN = 0x42544E;
+#include "gui/SGuiFactory.h"
 
 // Style bits of buttons (BUTTON_STYLE_CHECKBOX, the check box, is in
 // GuiCodes.h and wins over the check button when both are set).

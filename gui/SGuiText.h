@@ -7,15 +7,13 @@
 #include "core/SStringArray.h"
 #include "core/Types.h"
 #include "gui/SGuiBase.h"
+#include "gui/SGuiFactory.h"
 #include "gui/STextGeometry.h"
 #include "gui/STextModel.h"
 #include "gui/TextStyles.h"
 
 class SStream;
 
-// Layout type codes built as text controls.
-constexpr uint32_t CTRL_TYPE_TXT = 0x545854;
-constexpr uint32_t CTRL_TYPE_USR = 0x555352;
 
 // The toolkit's text control. Without TEXT_STYLE_EDIT a label: its text drawn
 // into the control, optionally word-wrapped, as bullets, or with the status

@@ -3,14 +3,12 @@
 #include <cstdint>
 
 #include "gui/SGuiBase.h"
+#include "gui/SGuiFactory.h"
 #include "gui/SThumbnailGrid.h"
 #include "gui/ThumbnailStyles.h"
 
 class SGpu;
 class SImage;
-
-// Layout type code of the class.
-constexpr uint32_t CTRL_TYPE_THU = 0x544855;
 
 // The thumbnail grid control: a scrolling grid of image tiles with optional
 // caption labels, divided by section header rows. It keeps a current item
