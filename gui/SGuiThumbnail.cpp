@@ -266,6 +266,15 @@ void SGuiThumbnail::UpdateHover(const VEC2* point)
         Repaint();
     if (hover.hideTip)
         SHideTooltip();
+    const _SItem* item = hover.tipItem > 30 ? m_grid.FindItem(hover.tipItem) : nullptr;
+    SGui* window = GetWindow();
+    if (item && window)
+    {
+        // Below the tile's hit rectangle, in the window's layout coordinates.
+        VEC2 point = {hover.tipPoint.x + m_cell->m_rect.x, hover.tipPoint.y + m_cell->m_rect.y};
+        window->MapToScreen(&point);
+        SShowTooltip(window, point.x, point.y, item->tooltip);
+    }
 }
 
 void SGuiThumbnail::Scroll(int steps)

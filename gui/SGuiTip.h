@@ -23,5 +23,10 @@ public:
 // The tooltip window, or null before its first use; deleted by SExit.
 extern SGuiTip* g_tooltip;
 
+// Shows the text in a new tooltip window whose top-left corner is the screen
+// point, moved inside the work area of the owner's monitor; the previous
+// tooltip window is deleted. False without an owner or when the window
+// cannot be made.
+bool SShowTooltip(SGui* owner, int x, int y, const char* text);
 // Hides the tooltip window when it is shown.
 void SHideTooltip();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "gui/GuiCodes.h"
@@ -9,6 +10,7 @@
 #include "platform/SFont.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
+#include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 
 namespace
@@ -290,3 +292,24 @@ INSTANTIATE_TEST_SUITE_P(Table, GuiButtonCheckBoxLook,
                                          CheckBoxLookCase{true, true, 0x287242, 0xA0A0A0},
                                          CheckBoxLookCase{false, false, 0x292872, 0x202020},
                                          CheckBoxLookCase{false, true, 0x292872, 0x202020}));
+
+// --- Built from a layout --------------------------------------------------------------
+
+TEST_F(GuiButtonEvents, LayoutBuildsAButtonWhoseImageModeDefaultsToTheTopLeft)
+{
+    SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+    std::unique_ptr<SJsonObj> toolbar = ParseObject("{\"type\":4346958,\"id\":40,\"style\":2,\"tip\":\"Install\"}");
+    SGuiBase* built = SGui::CreateCtrlFromJson(toolbar.get(), cell, -1, &window, false);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->m_typeCode, CTRL_TYPE_BTN);
+    EXPECT_EQ(built->GetTypeName(), SString("Button"));
+    SGuiButton* button = static_cast<SGuiButton*>(built);
+    EXPECT_TRUE(button->IsCheckBox());
+    // Other controls keep the base's centred images; a button without the
+    // key puts its image at the top-left corner.
+    EXPECT_EQ(button->m_imageMode, IMAGE_MODE_TOP_LEFT);
+    std::unique_ptr<SJsonObj> centred = ParseObject("{\"type\":4346958,\"imageMode\":8}");
+    built = SGui::CreateCtrlFromJson(centred.get(), cell, -1, &window, false);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->m_imageMode, IMAGE_MODE_CENTER);
+}

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
+#include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 
 namespace
@@ -450,4 +452,77 @@ TEST_F(GuiThumbnail, WithoutADeviceATileHasNoImage)
     SImage image;
     DrawFrame(&image);
     EXPECT_EQ(RgbAt(image, 4 + 50, 4 + 30), 0x282828u);
+}
+
+// --- Built from a layout --------------------------------------------------------------
+
+namespace
+{
+struct GridKeysCase
+{
+    const char* object;
+    int space;
+    int width;
+    int height;
+    int labelHeight;
+    int stepY;
+};
+
+class GuiThumbnailKeys : public testing::TestWithParam<GridKeysCase>
+{
+};
+}  // namespace
+
+TEST_P(GuiThumbnailKeys, GeometryAndScrollStep)
+{
+    const GridKeysCase& row = GetParam();
+    std::unique_ptr<SJsonObj> object = ParseObject(row.object);
+    SGuiBase* built = SGui::CreateCtrlFromJson(object.get(), nullptr, -1, nullptr, false);
+    ASSERT_NE(built, nullptr);
+    SGuiThumbnail* grid = static_cast<SGuiThumbnail*>(built);
+    EXPECT_EQ(grid->GetTypeName(), SString("Thumbnail"));
+    EXPECT_EQ(grid->m_tileBackground, 0x282828u);
+    EXPECT_EQ(grid->GetSpace(), row.space);
+    EXPECT_EQ(grid->GetTileWidth(), row.width);
+    EXPECT_EQ(grid->GetTileHeight(), row.height);
+    EXPECT_EQ(grid->GetLabelHeight(), row.labelHeight);
+    EXPECT_EQ(grid->m_scrollStepY, row.stepY);
+    EXPECT_EQ(grid->GetCount(), 0);
+    delete built;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiThumbnailKeys,
+    testing::Values(
+        // The keys replace the defaults of Create: missing ones give 0.
+        GridKeysCase{"{\"type\":5523541}", 0, 0, 0, 0, 0},
+        GridKeysCase{"{\"type\":5523541,\"space\":300,\"width\":70000,\"height\":-3}", 255, 65535, 0, 0, 255},
+        GridKeysCase{"{\"type\":5523541,\"height\":100,\"space\":4,\"labelHeight\":50,\"option\":1}", 4, 0, 100, 50, 154},
+        GridKeysCase{"{\"type\":5523541,\"height\":100,\"space\":4,\"labelHeight\":50}", 4, 0, 100, 50, 104},
+        GridKeysCase{"{\"type\":5523541,\"width\":225,\"height\":300,\"space\":4,\"labelHeight\":50,\"option\":9}", 4,
+                     225, 300, 50, 354}));
+
+TEST_F(GuiThumbnail, EditModeFillsSixteenLabelledItems)
+{
+    std::unique_ptr<SJsonObj> object =
+        ParseObject("{\"type\":5523541,\"width\":100,\"height\":60,\"space\":4,\"labelHeight\":20,\"option\":1}");
+    SGuiBase* built = SGui::CreateCtrlFromJson(object.get(), grid->m_cell, 0, &window, true);
+    ASSERT_NE(built, nullptr);
+    SGuiThumbnail* sample = static_cast<SGuiThumbnail*>(built);
+    ASSERT_EQ(sample->GetCount(), 16);
+    for (int i = 0; i < 16; i++)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sample->GetItem(i)->id, static_cast<ID>(ID_USER + i));
+        EXPECT_EQ(sample->FindItem(ID_USER + i), sample->GetItem(i));
+        SString caption;
+        caption.Format("Label %d", i + 1);
+        EXPECT_EQ(sample->GetItem(i)->caption, caption);
+    }
+    // Two to a row in the 240-pixel cell: 8 rows of 84.
+    EXPECT_EQ(sample->m_contentHeight, 4 + 8 * 84 + 84);
+    std::unique_ptr<SJsonObj> plain = ParseObject("{\"type\":5523541}");
+    built = SGui::CreateCtrlFromJson(plain.get(), sample->m_cell, 0, &window, false);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(static_cast<SGuiThumbnail*>(built)->GetCount(), 0);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "gui/GuiCodes.h"
 #include "gui/SGuiButton.h"
 #include "gui/SGuiCell.h"
@@ -9,6 +11,7 @@
 #include "gui/SGuiThumbnail.h"
 #include "gui/SMonitor.h"
 #include "platform/SFont.h"
+#include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 
 namespace
@@ -191,4 +194,16 @@ TEST_F(GuiTooltip, GridShowsTheHoveredTilesTipBelowItAndHidesItOffTiles)
     point = {106, 30};
     grid->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&point), 0, nullptr);
     EXPECT_FALSE(g_tooltip->m_visible);
+}
+
+TEST_F(GuiTooltip, SettingAControlsTipFromItsLayoutHidesTheTooltip)
+{
+    ASSERT_TRUE(SShowTooltip(&owner, 10, 10, "shown"));
+    SGuiCell* cell = owner.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+    std::unique_ptr<SJsonObj> object = ParseObject("{\"type\":4346958,\"tip\":\"Install\"}");
+    SGuiBase* built = SGui::CreateCtrlFromJson(object.get(), cell, -1, &owner, false);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->m_tooltip, SString("Install"));
+    EXPECT_FALSE(g_tooltip->m_visible);
+    EXPECT_FALSE(IsWindowVisible(g_tooltip->m_hwnd));
 }
