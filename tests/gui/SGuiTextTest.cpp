@@ -818,3 +818,60 @@ TEST(GuiTextKeys, DeleteWithShiftHeldTakesTheWholeCaretLine)
     window.m_visible = false;
     ShowWindow(window.m_hwnd, SW_HIDE);
 }
+
+TEST(GuiTextDraw, RunsScrolledPastTheLeftEdgeStartAtTheTextArea)
+{
+    const auto draw = [](SImage* image, const char* line, int scrollX) {
+        LooseText loose(TEXT_STYLE_EDIT, REC2{0, 0, 40, 30});
+        SGuiText* text = loose.text;
+        text->m_marginLeft = 10;
+        text->m_textColor = 0xFFFFFF;
+        text->UpdateLayout();
+        text->SetText(line);
+        text->m_contentWidth = static_cast<int>(std::strlen(line));
+        text->m_viewWidth = text->GetVisibleColumns();
+        text->m_contentHeight = 1;
+        text->m_viewHeight = 1;
+        text->m_scrollX = scrollX;
+        REC2 inner = text->GetInnerRect();
+        Render(image, 40, 30, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+        EXPECT_EQ(scrollX, text->m_scrollX);
+    };
+    SImage scrolled;
+    SImage reference;
+    draw(&scrolled, "abcdefgh", 3);
+    draw(&reference, "defgh", 0);
+    ASSERT_GT(InkIn(reference, REC2{10, 0, 30, 30}, 0x25201C), 0);
+    EXPECT_EQ(0, InkIn(scrolled, REC2{0, 0, 10, 30}, 0x25201C));  // nothing in the margin
+    EXPECT_EQ(0, std::memcmp(scrolled.GetPixels(), reference.GetPixels(), 40 * 30 * 4));
+}
+
+TEST(GuiTextDraw, AnEditorWithoutTextDrawsNoLinesAndEndsItsCaret)
+{
+    ProbeGui window;
+    ASSERT_TRUE(window.Create("caret", 0, nullptr, nullptr, 4, false));
+    SGuiText* text = AddText(&window, TEXT_STYLE_EDIT);
+    text->m_caretActive = true;
+    window.m_caretCtrl = text;
+    REC2 inner = text->GetInnerRect();
+    SImage image;
+    Render(&image, 200, 100, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+    EXPECT_FALSE(text->m_caretActive);
+    EXPECT_EQ(nullptr, window.m_caretCtrl);
+    EXPECT_EQ(0, InkIn(image, inner, 0x303030));
+}
+
+TEST(GuiTextLayout, LayoutEventPlacesTheTextAreaInTheNewCell)
+{
+    LooseText loose(TEXT_STYLE_EDIT);
+    loose.text->m_marginLeft = 3;
+    loose.cell.m_localRect = REC2{0, 0, 120, 50};
+    loose.text->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    EXPECT_EQ("3,0,117,50", Rect(loose.text->m_textArea));
+    // A vertical bar that shows takes its width from the text area.
+    loose.text->m_vScroll = true;
+    loose.text->SetContentSize(0, 10);
+    loose.text->SetViewSize(0, 2);
+    loose.text->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    EXPECT_EQ("3,0,109,50", Rect(loose.text->m_textArea));
+}
