@@ -875,3 +875,44 @@ TEST(GuiTextLayout, LayoutEventPlacesTheTextAreaInTheNewCell)
     loose.text->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
     EXPECT_EQ("3,0,109,50", Rect(loose.text->m_textArea));
 }
+
+TEST(GuiTextDraw, LabelTextTakesItsFontColourAndMargins)
+{
+    const struct
+    {
+        const char* name;
+        uint64_t option;
+        bool enabled;
+        int font;
+        uint32_t colour;
+    } rows[] = {
+        {"plain", 0, true, 0, LABEL_INK},
+        {"bold", TEXT_OPTION_BOLD, true, 1, LABEL_INK},
+        {"read-only", TEXT_OPTION_READONLY, true, 0, 0x707070},
+        {"disabled", 0, false, 0, 0x707070},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LooseText loose(0, REC2{0, 0, 200, 40});
+        SGuiText* text = loose.text;
+        text->m_backColor = LABEL_BACK;
+        text->m_disabledBackColor = LABEL_BACK;
+        text->m_textColor = LABEL_INK;
+        text->m_marginLeft = 7;
+        text->SetCaption("Label");
+        text->m_option = row.option;
+        text->m_enabled = row.enabled;
+        REC2 inner = text->GetInnerRect();
+        SImage drawn;
+        Render(&drawn, 200, 40, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+        SImage reference;
+        Render(&reference, 200, 40, [&](SGpu* gpu) {
+            gpu->FillRectangle(&inner, LABEL_BACK);
+            gpu->m_font = &g_fonts[row.font];
+            const REC2 box = {7, 2, 200 - 9, 36};
+            gpu->DrawString("Label", &box, row.colour, ALIGN_MIDDLE, 5);
+        });
+        EXPECT_EQ(0, std::memcmp(drawn.GetPixels(), reference.GetPixels(), 200 * 40 * 4));
+    }
+}
