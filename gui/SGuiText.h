@@ -13,10 +13,6 @@
 
 class SStream;
 
-// Layout type codes built as text controls.
-constexpr uint32_t CTRL_TYPE_TXT = 0x545854;
-constexpr uint32_t CTRL_TYPE_USR = 0x555352;
-
 // The toolkit's text control. Without TEXT_STYLE_EDIT a label: its text drawn
 // into the control, optionally word-wrapped, as bullets, or with the status
 // bar or group-title look. With it a plain-text editor of 8-bit lines with a

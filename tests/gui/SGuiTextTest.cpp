@@ -133,7 +133,7 @@ TEST(GuiText, CreateGivesEachLookItsColoursAndDefaults)
     {
         SCOPED_TRACE(row.style);
         SGuiText text;
-        EXPECT_EQ(CTRL_TYPE_TXT, text.m_typeCode);
+        EXPECT_EQ(0x545854u, text.m_typeCode);  // "TXT"
         ASSERT_TRUE(text.Create(row.style));
         EXPECT_EQ(row.back, text.m_backColor);
         EXPECT_EQ(row.textColour, text.m_textColor);
