@@ -87,8 +87,12 @@ public:
     // it; waiting, the shell also tells the user so in a message box of its
     // own.
     bool Execute(const char* file, const char* parameters, bool wait);
-    // Extracts every entry of a zip file below the destination folder.
-    bool ExtractZip(const char* zipPath, const char* folder);
+    // Extracts every entry of a zip file below the destination folder. With a
+    // keep list (extensions as EmptyFolder takes them, "sav|cfg", any letter
+    // case), an entry with a listed extension does not replace a file that
+    // is already there: an update keeps the user's saves even when the
+    // archive ships files of the same name.
+    bool ExtractZip(const char* zipPath, const char* folder, const char* keepExisting = nullptr);
 
     enum
     {

@@ -6,6 +6,7 @@
 
 #include "core/SDisk.h"
 #include "core/SFile.h"
+#include "core/SStringParser.h"
 
 namespace {
 
@@ -130,8 +131,29 @@ int SZipExtractToFile(ZIP_HANDLE* handle, int index, const char* name)
     return code;
 }
 
-bool SDisk::ExtractZip(const char* zipPath, const char* folder)
+namespace {
+
+// The lower-case extension of an entry name, empty when its last segment has
+// no dot.
+SString EntryExtension(const char* name)
 {
+    const char* extension = nullptr;
+    for (const char* p = name; *p; ++p) {
+        if (*p == '.')
+            extension = p + 1;
+        else if (*p == '\\' || *p == '/')
+            extension = nullptr;
+    }
+    return extension ? SString(extension).ToLower() : SString();
+}
+
+}  // namespace
+
+bool SDisk::ExtractZip(const char* zipPath, const char* folder, const char* keepExisting)
+{
+    SStringParser keep(SString(keepExisting).ToLower());
+    keep.Parse("|");
+
     MappedFile archive(zipPath);
     ZIP_HANDLE* handle = nullptr;
     if (SZipStartsWithLocalHeader(archive.GetData(), archive.GetSize()))
@@ -146,8 +168,13 @@ bool SDisk::ExtractZip(const char* zipPath, const char* folder)
     int count = code == ZIP_OK ? item.index : 0;
     for (int index = 0; code == ZIP_OK && index < count; ++index) {
         code = SZipGetItem(handle, index, &item);
-        if (code == ZIP_OK)
-            code = SZipExtractToFile(handle, index, item.name);
+        if (code != ZIP_OK)
+            break;
+        if (keepExisting && *keepExisting && !item.isFolder && SZipIsNameInside(item.name) &&
+            keep.FindToken(EntryExtension(item.name)) >= 0 &&
+            FileExists(SString(handle->state.baseFolder) + item.name))
+            continue;
+        code = SZipExtractToFile(handle, index, item.name);
     }
     SZipClose(handle);
     return code == ZIP_OK;

@@ -107,6 +107,19 @@ TEST(SDiskExtractZip, ExistingFileIsReplacedCompletely)
     EXPECT_EQ(40000u, fs::file_size(space.InDest("img\\b.png")));
 }
 
+// Entries with a kept extension (any letter case) spare a file that is there
+// and are written where there is none.
+TEST(SDiskExtractZip, KeepListSparesExistingFiles)
+{
+    Workspace space;
+    fs::create_directories(space.Dest() + "\\img");
+    WriteFile(space.InDest("img\\b.png"), std::string(100000, 'o'));
+    SDisk disk;
+    ASSERT_TRUE(disk.ExtractZip(ZipFixture("python-mixed.zip").c_str(), space.Dest().c_str(), "sav|PNG"));
+    EXPECT_EQ(100000u, fs::file_size(space.InDest("img\\b.png")));
+    EXPECT_EQ(700u, fs::file_size(space.InDest("a.png")));
+}
+
 TEST(SDiskExtractZip, RefusedArchives)
 {
     const char* fixtures[] = {"empty.zip", "truncated.zip", "missing.zip", "tree/readme.txt"};

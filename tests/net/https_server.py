@@ -10,10 +10,23 @@ way a download can go:
                   a dropped connection
   /oversize/NAME  a Content-Length 4 GiB above the file's size (beyond 32 bits),
                   then the file and a dropped connection
+  /download/NAME  the file ROOT/download/NAME, as the download service serves it
+  /store/NAME     the file ROOT/store/NAME (a product page)
   anything else   404 with a small HTML page (a missing file too)
 
+The download service's routes read ROOT/faults.json at every request, so a
+test can switch faults without a restart. It maps a NAME to one fault:
+  "404"        answer 404
+  "cut"        announce the whole length, send half of the body, drop the line
+  "chunked"    chunked transfer encoding (no Content-Length)
+  "stall"      send the headers, then hold the body until the entry is removed
+  "rate:N"     send the body at N bytes per second
+  "bytes:HEX"  serve these bytes instead of the file (the file may be missing)
+A faults file that is missing or does not parse means no faults.
+
 A query string is ignored. Every request is appended to the log as one JSON
-object per line: method, path (with the query), response status and headers.
+object per line: method, path (with the query), response status and headers
+(which carry the user agent).
 The server listens on 127.0.0.1 at a port the system picks and writes that port
 to --port-file once it listens.
 """
@@ -25,6 +38,7 @@ import socket
 import ssl
 import sys
 import threading
+import time
 import urllib.parse
 
 PIECE = 1 << 20
@@ -46,15 +60,88 @@ class Handler(http.server.BaseHTTPRequestHandler):
         }
         self.server.log(entry)
 
-    def resolve(self, route_prefix):
+    def route_name(self, route_prefix):
         path = urllib.parse.urlsplit(self.path).path
         if not path.startswith(route_prefix):
             return None
         name = urllib.parse.unquote(path[len(route_prefix):])
         if not name or name.startswith("/") or ".." in name.split("/"):
             return None
-        full = os.path.join(self.server.root, name)
+        return name
+
+    def resolve(self, route_prefix, folder=""):
+        name = self.route_name(route_prefix)
+        if name is None:
+            return None
+        full = os.path.join(self.server.root, folder, name)
         return full if os.path.isfile(full) else None
+
+    def fault(self, name):
+        try:
+            with open(os.path.join(self.server.root, "faults.json"), encoding="utf-8") as f:
+                faults = json.load(f)
+        except (OSError, ValueError):
+            return None
+        value = faults.get(name) if isinstance(faults, dict) else None
+        return value if isinstance(value, str) else None
+
+    def serve_service(self, folder, name):
+        """The download service's routes: a file of ROOT/folder, or its fault."""
+        fault = self.fault(name)
+        full = os.path.join(self.server.root, folder, name)
+        if fault == "404":
+            self.not_found()
+            return
+        if fault is not None and fault.startswith("bytes:"):
+            try:
+                body = bytes.fromhex(fault[len("bytes:"):])
+            except ValueError:
+                body = b""
+        elif os.path.isfile(full):
+            with open(full, "rb") as f:
+                body = f.read()
+        else:
+            self.not_found()
+            return
+        if fault == "chunked":
+            self.send_file_headers(len(body), chunked=True)
+            for start in range(0, len(body), PIECE // 16):
+                piece = body[start:start + PIECE // 16]
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(piece), piece))
+            self.wfile.write(b"0\r\n\r\n")
+            self.record(200)
+            return
+        self.send_file_headers(len(body), chunked=False)
+        if fault == "cut":
+            self.wfile.write(body[:len(body) // 2])
+            self.wfile.flush()
+            self.record(200)
+            self.close_connection = True
+            self.connection.shutdown(socket.SHUT_RDWR)
+            return
+        if fault == "stall":
+            self.wfile.flush()
+            # Bounded, so a test that fails before removing it frees the thread.
+            limit = time.monotonic() + 300
+            while self.fault(name) == "stall" and time.monotonic() < limit:
+                time.sleep(0.05)
+        if fault is not None and fault.startswith("rate:"):
+            try:
+                rate = max(1, int(fault[len("rate:"):]))
+            except ValueError:
+                rate = 1
+            # Pieces of a tenth of a second's worth, each sent on time.
+            step = max(1, rate // 10)
+            begin = time.monotonic()
+            for start in range(0, len(body), step):
+                self.wfile.write(body[start:start + step])
+                self.wfile.flush()
+                wait = begin + (start + step) / rate - time.monotonic()
+                if wait > 0:
+                    time.sleep(wait)
+        else:
+            self.wfile.write(body)
+        self.record(200)
 
     def not_found(self):
         body = b"<html><body><h1>404 Not Found</h1><p>No such file here.</p></body></html>\n"
@@ -76,6 +163,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
 
     def do_GET(self):
+        for prefix, folder in (("/download/", "download"), ("/store/", "store")):
+            name = self.route_name(prefix)
+            if name is not None:
+                self.serve_service(folder, name)
+                return
         for prefix, mode in (("/files/", "plain"), ("/chunked/", "chunked"), ("/cut/", "cut"),
                              ("/oversize/", "oversize")):
             full = self.resolve(prefix)
