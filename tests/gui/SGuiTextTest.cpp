@@ -16,6 +16,7 @@
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -792,6 +793,7 @@ bool WaitForShift(bool down)
 
 TEST(GuiTextKeys, DeleteWithShiftHeldTakesTheWholeCaretLine)
 {
+    DesktopInputLock input;
     ProbeGui window;
     const REC2 rect = {0, 0, 200, 100};
     ASSERT_TRUE(window.Create("shift", 0, &rect, nullptr, 4, false));
