@@ -6,13 +6,12 @@
 #include "core/SStream.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
+#include "gui/SGuiFactory.h"
 #include "gui/SInit.h"
 #include "platform/SFont.h"
 
 namespace
 {
-// The layout type code "TXT": three letters, the first one highest.
-constexpr uint32_t TEXT_TYPE_CODE = 0x545854;
 constexpr int DEFAULT_TAB_WIDTH = 4;
 constexpr int LABEL_MARGIN = 2;
 constexpr int SCROLL_STEP = 5;
@@ -25,7 +24,7 @@ SGuiText::SGuiText()
       m_keywordColor(0), m_stringColor(0), m_upperColor(0), m_commentColor(0), m_lineNumberColor(0),
       m_disabledTextColor(0), m_scrollRequest(STextModel::SCROLL_NONE), m_matchCase(false), m_ownFindState(true)
 {
-    m_typeCode = TEXT_TYPE_CODE;
+    m_typeCode = CTRL_TYPE_TXT;
     m_triggerChars.Add('.');
 }
 

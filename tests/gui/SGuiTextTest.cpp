@@ -11,10 +11,12 @@
 #include "core/SClipboard.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiFactory.h"
 #include "gui/SInit.h"
 #include "platform/SFont.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
+#include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/platform/DesktopInputLock.h"
 
@@ -917,4 +919,47 @@ TEST(GuiTextDraw, LabelTextTakesItsFontColourAndMargins)
         });
         EXPECT_EQ(0, std::memcmp(drawn.GetPixels(), reference.GetPixels(), 200 * 40 * 4));
     }
+}
+
+TEST(GuiTextFactory, LayoutKeysOfTextControlsAndTheUserPlaceholder)
+{
+    ProbeGui window;
+    const REC2 rect = {0, 0, 200, 100};
+    ASSERT_TRUE(window.Create("factory", 0, &rect, nullptr, 4, false));
+    SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+    cell->m_kind = GUI_CELL_CTRL;
+    cell->m_localRect = REC2{0, 0, 200, 100};
+    for (bool edit : {false, true})
+    {
+        SCOPED_TRACE(edit);
+        const std::string keys = "{\"type\":" + std::to_string(CTRL_TYPE_TXT) +
+                                 ",\"style\":1,\"caption\":\"A\\\\nB\",\"align\":17,\"margin\":3,\"imageMode\":5}";
+        std::unique_ptr<SJsonObj> object = ParseObject(keys.c_str());
+        SGuiText* text =
+            dynamic_cast<SGuiText*>(SGui::CreateCtrlFromJson(object.get(), cell, -1, &window, edit));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ("A|B", Lines(*text));
+        EXPECT_EQ(17u, text->m_align);
+        EXPECT_EQ(5, text->m_imageMode);
+        EXPECT_EQ(3, text->m_marginLeft);
+        EXPECT_EQ(3, text->m_marginBottom);
+        EXPECT_EQ(3, text->m_textArea.x);  // laid out with the margins
+        EXPECT_EQ(edit ? 1 : 0, text->m_keywords.GetCount());
+        if (edit)
+        {
+            EXPECT_EQ(0, text->m_keywords.FindSorted("int"));
+            EXPECT_EQ(0xD69C56u, text->m_keywordColors[0]);
+            EXPECT_FALSE(text->m_keywordBold[0]);
+        }
+    }
+
+    const std::string user = "{\"type\":" + std::to_string(CTRL_TYPE_USR) + "}";
+    std::unique_ptr<SJsonObj> object = ParseObject(user.c_str());
+    SGuiText* placeholder =
+        dynamic_cast<SGuiText*>(SGui::CreateCtrlFromJson(object.get(), &window.m_root, -1, &window, false));
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_STREQ("User Control", placeholder->GetCaption().GetText());
+    EXPECT_EQ(static_cast<uint32_t>(ALIGN_CENTER | ALIGN_MIDDLE), placeholder->m_align);
+    EXPECT_EQ(0xF8F8F8u, placeholder->m_backColor);
+    EXPECT_EQ(0x080808u, placeholder->m_textColor);
 }
