@@ -9,6 +9,7 @@
 
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
+#include "gui/SGuiFrameGeometry.h"
 #include "gui/SMonitor.h"
 #include "platform/SWndApp.h"
 
@@ -20,6 +21,11 @@ constexpr uint32_t TEXT_TYPE_CODE = ('T' << 16) | ('X' << 8) | 'T';
 constexpr int SIZE_GRIP = 16;
 // With no minimum a window cannot be tracked smaller than this.
 constexpr int DEFAULT_MIN_TRACK = 100;
+
+bool Contains(const REC2& rect, int x, int y)
+{
+    return x >= rect.x && x < rect.x + rect.w && y >= rect.y && y < rect.y + rect.h;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -101,21 +107,22 @@ LRESULT SGui::FrameHitTest(LPARAM lParam)
         return DefWindowProcA(m_hwnd, WM_NCHITTEST, 0, lParam);
     RECT outer = {};
     GetWindowRect(m_hwnd, &outer);
-    REC2 rect = SRectFromEdges(outer.left, outer.top, outer.right, outer.bottom);
-    const int px = GET_X_LPARAM(lParam);
-    const int py = GET_Y_LPARAM(lParam);
-    int side = 0;
-    int top = 0;
-    GetFrameInsets(&side, &top);
+    const REC2 rect = SRectFromEdges(outer.left, outer.top, outer.right, outer.bottom);
     const bool zoomed = IsZoomed(m_hwnd) != FALSE;
+    // The frame as it is painted, in window coordinates.
+    const FRAME_GEOMETRY frame =
+        SGetFrameGeometry(m_style, m_borderWidth, m_captionHeight, rect.w, zoomed, m_icon != nullptr);
+    const int px = GET_X_LPARAM(lParam) - rect.x;
+    const int py = GET_Y_LPARAM(lParam) - rect.y;
+    const int b = frame.border;
     const bool resizable = (m_style & GUI_STYLE_RESIZE) && !zoomed;
     const int border = m_borderWidth;
 
-    if (px >= rect.x + side && px < rect.x + rect.w - side && py >= rect.y + top && py < rect.y + rect.h - side)
+    if (px >= b && px < rect.w - b && py >= frame.top && py < rect.h - b)
     {
-        if (resizable && px > rect.x + rect.w - border - SIZE_GRIP && py > rect.y + rect.h - border - SIZE_GRIP)
+        if (resizable && px > rect.w - border - SIZE_GRIP && py > rect.h - border - SIZE_GRIP)
         {
-            VEC2 point = {px, py};
+            VEC2 point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
             MapFromScreen(&point);
             const SGuiBase* ctrl = FindCtrlAt(point.x, point.y);
             if (ctrl && ctrl->m_typeCode == TEXT_TYPE_CODE && (ctrl->m_style & TEXT_STYLE_STATUS))
@@ -126,53 +133,40 @@ LRESULT SGui::FrameHitTest(LPARAM lParam)
 
     if (resizable)
     {
-        const bool atTop = py <= rect.y + border;
-        const bool atBottom = py >= rect.y + rect.h - border;
-        if (px <= rect.x + border)
+        const bool atTop = py <= border;
+        const bool atBottom = py >= rect.h - border;
+        if (px <= border)
             return atTop ? HTTOPLEFT : (atBottom ? HTBOTTOMLEFT : HTLEFT);
-        if (px >= rect.x + rect.w - border)
+        if (px >= rect.w - border)
             return atTop ? HTTOPRIGHT : (atBottom ? HTBOTTOMRIGHT : HTRIGHT);
         if (atTop)
             return HTTOP;
         if (atBottom)
             return HTBOTTOM;
     }
-    // The caption and its buttons sit inside the border wherever the frame
-    // is painted with one, resizable or not.
-    rect.x += side;
-    rect.y += side;
-    rect.w -= 2 * side;
-    rect.h -= 2 * side;
 
-    if ((m_style & GUI_STYLE_CAPTION) && px >= rect.x && px < rect.x + rect.w && py >= rect.y &&
-        py < rect.y + m_captionHeight)
+    // The caption strip lies inside the border wherever the frame has one,
+    // resizable or not.
+    if (!frame.hasCaption || !Contains(frame.caption, px, py))
+        return HTBORDER;
+    for (int button = 0; button < FRAME_BUTTON_COUNT; button++)
     {
-        const int size = m_captionHeight;
-        // Squares from the right edge leftwards, each present with its bit.
-        const uint64_t order[] = {GUI_STYLE_CLOSE, GUI_STYLE_MAXIMIZE, GUI_STYLE_MINIMIZE, GUI_STYLE_TRAY};
-        int right = rect.x + rect.w;
-        for (uint64_t button : order)
+        if (!frame.hasButton[button] || !Contains(frame.slots[button], px, py))
+            continue;
+        switch (button)
         {
-            if (!(m_style & button))
-                continue;
-            if (size > 0 && px >= right - size && px < right)
-            {
-                if (button == GUI_STYLE_CLOSE)
-                {
-                    // A disabled close button leaves its square to the caption.
-                    if (m_closeEnabled)
-                        return HTCLOSE;
-                    break;
-                }
-                return button == GUI_STYLE_MAXIMIZE ? HTMAXBUTTON : HTMINBUTTON;
-            }
-            right -= size;
+        case FRAME_BUTTON_CLOSE:
+            // A disabled close button leaves its square to the caption.
+            return m_closeEnabled ? HTCLOSE : HTCAPTION;
+        case FRAME_BUTTON_MAXIMIZE:
+            return HTMAXBUTTON;
+        default:
+            return HTMINBUTTON;
         }
-        if (m_icon && px < rect.x + size)
-            return HTSYSMENU;
-        return HTCAPTION;
     }
-    return HTBORDER;
+    if (m_icon && Contains(frame.icon, px, py))
+        return HTSYSMENU;
+    return HTCAPTION;
 }
 
 // ---------------------------------------------------------------------------
@@ -224,20 +218,15 @@ bool SGui::OnNcButtonUp(WPARAM hit, LPARAM lParam)
             SendMessageA(m_hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return true;
         }
-        // The minimise and hide squares share the code: the pointer decides.
-        // The right edge is inside the border as painted (none while
-        // maximised).
+        // The minimise and hide squares share the code: the pointer decides,
+        // by the squares as they are painted (no border while maximised).
         RECT outer = {};
         GetWindowRect(m_hwnd, &outer);
-        int side = 0;
-        int top = 0;
-        GetFrameInsets(&side, &top);
-        int minimiseLeft = static_cast<int>(outer.right) - side;
-        for (uint64_t button : {GUI_STYLE_CLOSE, GUI_STYLE_MAXIMIZE, GUI_STYLE_MINIMIZE})
-        {
-            if (m_style & button)
-                minimiseLeft -= m_captionHeight;
-        }
+        const FRAME_GEOMETRY frame = SGetFrameGeometry(m_style, m_borderWidth, m_captionHeight,
+                                                       static_cast<int>(outer.right - outer.left),
+                                                       IsZoomed(m_hwnd) != FALSE, m_icon != nullptr);
+        const REC2& hide = frame.slots[FRAME_BUTTON_TRAY];
+        const int minimiseLeft = static_cast<int>(outer.left) + hide.x + hide.w;
         if (GET_X_LPARAM(lParam) >= minimiseLeft)
             SendMessageA(m_hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         else
