@@ -134,10 +134,10 @@ public:
     // --- Layout engine ----------------------------------------------------------
     // The current control of the first control cell of the leaf list whose
     // rectangle holds the point (layout coordinates), or null.
-    SGuiBase* FindCtrlAt(int x, int y);
+    SGuiBase* FindCtrlAt(int x, int y) const;
     // The first sizer gap of the split list under the point: its split cell
     // and the index of the sub-cell before the gap.
-    bool FindSizerAt(int x, int y, SGuiCell** cell, int* index);
+    bool FindSizerAt(int x, int y, SGuiCell** cell, int* index) const;
     // One step of the sizer drag under way, to the pointer's position.
     void DragSizer();
     // Both null: a full layout pass.

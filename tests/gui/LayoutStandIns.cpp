@@ -69,7 +69,7 @@ void LayOut(SGui* window, SGuiCell* cell)
 }
 }  // namespace
 
-SGuiBase* SGui::FindCtrlAt(int x, int y)
+SGuiBase* SGui::FindCtrlAt(int x, int y) const
 {
     for (SGuiCell* cell : m_leafCells)
     {
@@ -83,7 +83,7 @@ SGuiBase* SGui::FindCtrlAt(int x, int y)
     return nullptr;
 }
 
-bool SGui::FindSizerAt(int x, int y, SGuiCell** found, int* index)
+bool SGui::FindSizerAt(int x, int y, SGuiCell** found, int* index) const
 {
     for (SGuiCell* cell : m_splitCells)
     {
