@@ -289,46 +289,6 @@ SGuiPage* SGui::CreatePage(SGuiCell*, int)
     return nullptr;
 }
 
-LRESULT SGui::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    // Reset clears the handle during WM_DESTROY; the default handling still
-    // needs it.
-    HWND hwnd = m_hwnd;
-    switch (message)
-    {
-    case WM_DESTROY:
-        m_closing = true;
-        OnEvent(GUI_EVENT_DESTROY, 0, 0, nullptr);
-        Reset();
-        Unregister();
-        break;
-    case WM_SIZE:
-        UpdateClientOrigin();
-        if (m_gpu.GetMode() == GPU_MODE_WINDOW)
-            m_gpu.Resize();
-        break;
-    case WM_PAINT:
-        if (m_systemPainted)
-            break;
-        Paint();
-        ValidateRect(hwnd, nullptr);
-        return 0;
-    case GUI_MSG_REPAINT:
-        m_windowLock.Lock();
-        if (m_repaintPending)
-        {
-            m_repaintPending = false;
-            if (m_hwnd && m_visible)
-                Paint();
-        }
-        m_windowLock.Unlock();
-        return 0;
-    default:
-        break;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 // ---------------------------------------------------------------------------
 // Window maps
 
@@ -656,6 +616,20 @@ void SGui::SetFocusCtrl(SGuiBase* ctrl, bool notify)
     {
         g_guiLock.Unlock();
         return;
+    }
+    if (ctrl && m_hwnd && GetFocus() != m_hwnd)
+    {
+        // The window losing the Win32 focus drops the focused control; that
+        // must meet the old control, not the new one.
+        g_guiLock.Unlock();
+        SetFocus(m_hwnd);
+        g_guiLock.Lock();
+        old = g_focusCtrl;
+        if (ctrl == old)
+        {
+            g_guiLock.Unlock();
+            return;
+        }
     }
     g_focusCtrl = ctrl;
     g_guiLock.Unlock();

@@ -287,6 +287,46 @@ public:
     int m_sizerLastY;
 
 private:
+    // --- Window procedure: input and routing (SGuiWndProc.cpp) ----------------
+    // Each answers true when a handler took the message (the procedure then
+    // returns 0 without the default handling).
+    bool OnCloseRequest();
+    void OnWindowMove();
+    bool OnKey(UINT message, WPARAM key, LPARAM lParam);
+    void RunShortcut(SGuiBase* ctrl, WPARAM key);
+    void OnTimer(UINT_PTR id);
+    void OnMouseMove(LPARAM lParam);
+    bool OnButton(int button, int action, LPARAM lParam);
+    void OnWheel(WPARAM wParam);
+    void OnMouseLeave();
+    void OnCapture(UINT message, WPARAM button, LPARAM lParam);
+    bool OnFocusLoss(HWND receiver);
+    void OnDropFiles(HDROP drop);
+    // The packed screen rectangle of the control under the screen point;
+    // false without a control.
+    bool OnCtrlRectQuery(LPARAM lParam, LRESULT* answer);
+    void OnRepaintMessage();
+    // Leave to the hovered control, then enter to the new one.
+    void SetHoverCtrl(SGuiBase* ctrl);
+    // The client point of a mouse message in layout coordinates.
+    VEC2 LayoutPointOf(LPARAM lParam) const;
+
+    // --- Own frame and window states (SGuiFrame.cpp) ---------------------------
+    void OnFrameCreate();
+    void OnFrameSize(WPARAM kind);
+    void OnMinMaxInfo(MINMAXINFO* info);
+    // The hit code of a screen point (signed 16-bit coordinates in lParam).
+    LRESULT FrameHitTest(LPARAM lParam);
+    void OnNcMouseMove();
+    bool OnNcButtonDown(WPARAM hit);
+    bool OnNcButtonUp(WPARAM hit, LPARAM lParam);
+    bool OnNcDoubleClick(WPARAM hit);
+    void OnTrayMessage(LPARAM lParam);
+    // Shows a hidden window (maximised when it was) and brings it forward.
+    void ShowRequested();
+    // Hides a shown window.
+    void HideToTray();
+
     // Fields of the table back to their defaults (not the window, renderer,
     // layout or tray record).
     void ResetFields();

@@ -29,6 +29,7 @@ protected:
     {
         ASSERT_TRUE(window.Create("controls", 0, nullptr, nullptr, 4, false));
         ctrl = AddProbe(&window);
+        SetFocus(window.m_hwnd);
         g_seen.clear();
     }
     void TearDown() override
@@ -199,9 +200,12 @@ TEST_F(GuiBaseTest, DisablingTheFocusedControlDropsTheFocusFirst)
     ctrl->Enable(false);
     ctrl->Enable(false);
     EXPECT_EQ(SGui::GetFocusCtrl(), nullptr);
-    EXPECT_EQ(SeenCodes(), (std::vector<int>{CTRL_EVENT_FOCUS, GUI_NOTIFY_FOCUS, CTRL_EVENT_ENABLE}));
+    // Dropping the focus also takes the Win32 focus from the window.
+    EXPECT_EQ(SeenCodes(),
+              (std::vector<int>{CTRL_EVENT_FOCUS, GUI_NOTIFY_FOCUS, GUI_EVENT_FOCUS, CTRL_EVENT_ENABLE}));
     EXPECT_EQ(g_seen[0].a, 0);
     EXPECT_EQ(g_seen[2].a, 0);
+    EXPECT_EQ(g_seen[3].a, 0);
     g_seen.clear();
     ctrl->Enable(true);
     ASSERT_EQ(SeenCodes(), std::vector<int>{CTRL_EVENT_ENABLE});

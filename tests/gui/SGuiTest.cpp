@@ -226,6 +226,8 @@ protected:
         ASSERT_TRUE(window.Create("focus", 0, nullptr, nullptr, 4, false));
         first = AddProbe(&window);
         second = AddProbe(&window);
+        // The focus moves inside the window that holds the Win32 focus.
+        SetFocus(window.m_hwnd);
         g_seen.clear();
     }
     void TearDown() override

@@ -2,11 +2,13 @@
 
 #include <windows.h>
 
-// Every test program of a run shares one display, one mouse and one keyboard
-// state: a test that injects input with SendInput, or reads the global button
-// or key state, holds this lock for its whole body so that tests running in
-// parallel processes cannot press each other's buttons. A process that dies
-// holding it abandons it, which still hands it to the next waiter.
+// Every test program of a run shares one display, one mouse, one keyboard
+// state, one foreground window and one Win32 focus: a test that injects input
+// with SendInput, moves the cursor, or relies on the global button or key
+// state, the foreground window or the focus holds this lock for its whole
+// body, so that tests running in parallel processes cannot press each other's
+// buttons or steal each other's focus. A process that dies holding it
+// abandons it, which still hands it to the next waiter.
 class DesktopInputLock
 {
 public:
