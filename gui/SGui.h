@@ -19,6 +19,10 @@ class SGuiPage;
 class SJsonObj;
 class SSurface;
 
+// Called by SGui::DoModal once, after the placement was restored and before
+// the window is shown, with (window, 0, 0).
+using SModalCallback = void (*)(SGui* window, int64_t a, int64_t b);
+
 // A toolkit window or dialog: one Win32 window of class GUI_CLASS_NAME,
 // drawn entirely by the toolkit through its own renderer, with a tree of
 // layout cells that holds the controls. Applications derive from it and
@@ -57,6 +61,10 @@ public:
     // GUI_EVENT_CREATE, whose nonzero answer destroys the window again. False
     // when the window exists already, cannot be made or was refused.
     bool Create(const char* caption, uint64_t style, const REC2* rect, HWND parent, int borderWidth, bool design);
+    // Creates the window from a layout object (the window keys and the cell
+    // tree with its controls), fills the maps, lays it out and sends
+    // GUI_EVENT_LAYOUT and GUI_EVENT_READY; the window stays hidden.
+    bool CreateFromLayout(SJsonObj* layout, HWND parent, bool edit);
     // Every control's FreeResources, the layout cleared, the tray icon
     // removed, the renderer released and every field back to its default.
     void Reset();
@@ -123,6 +131,22 @@ public:
     // its owner when it answered 0.
     void SetFocusCtrl(SGuiBase* ctrl, bool notify);
 
+    // --- Input state and modal loop ------------------------------------------------
+    // Input off and the window veiled (true), or back on (false).
+    void SetDisabled(bool disabled);
+    // Disables every other visible, input-taking, non-child window on this
+    // window's chain of parent windows; answers exactly those it disabled.
+    SArray<SGui*> DisableParents();
+    // Runs this window as a modal dialog: parents disabled, the placement
+    // loaded and saved under a "company:application:name" key, shown, a
+    // message loop for every window of the thread until EndModal. Answers
+    // the modal result, or BOX_RESULT_CANCEL at once when the window does
+    // not exist.
+    int64_t DoModal(ID focusId, const char* placementKey, SModalCallback callback);
+    // Ends the running modal loop of this window with the result; false
+    // outside a loop or when GUI_EVENT_END_MODAL answers -1.
+    bool EndModal(int64_t result);
+
     // --- Repaint --------------------------------------------------------------------------
     // From any thread: one GUI_MSG_REPAINT at a time, none while hidden.
     void Invalidate();
@@ -130,6 +154,11 @@ public:
     void Redraw();
     // Draws the window through its renderer.
     void Paint();
+
+    // --- Saved placement (a JSON value in the registry) ---------------------------
+    bool SavePlacement(const char* company, const char* application, const char* name);
+    bool LoadPlacement(const char* company, const char* application, const char* name, bool keepVisibility,
+                       bool keepMinimized);
 
     // --- Fields, in order ---------------------------------------------------------
     // A design canvas of the layout editor: offscreen renderer, design gaps.
