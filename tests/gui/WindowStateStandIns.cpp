@@ -1,6 +1,7 @@
-// Stand-ins for the window operations that the modal loop calls and that
-// are built elsewhere in the toolkit (disabling a window, its saved
-// placement): they record their calls so the loop's order can be checked.
+// Stand-ins for window operations built elsewhere in the toolkit that the
+// modal loop and the dialogs call (disabling a window, its saved placement,
+// building a window from a layout); the placement ones record their calls so
+// the loop's order can be checked.
 #include "tests/gui/WindowStateStandIns.h"
 
 #include "gui/SGui.h"
@@ -26,5 +27,12 @@ bool SGui::SavePlacement(const char* company, const char* application, const cha
 bool SGui::LoadPlacement(const char* company, const char* application, const char* name, bool, bool)
 {
     g_placementCalls.push_back(PlacementCall{true, company, application, name, m_hwnd && IsWindowVisible(m_hwnd)});
+    return false;
+}
+
+// The layout reader is not part of this program yet: no layout builds, so
+// the dialogs' tests place their controls by hand.
+bool SGui::CreateFromLayout(SJsonObj*, HWND, bool)
+{
     return false;
 }
