@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gui/GuiCodes.h"
+#include "core/SJsonArray.h"
+#include "core/SJsonObj.h"
 #include "gui/SGuiCell.h"
 #include "tests/gui/GuiTestSetup.h"
 
@@ -302,3 +304,122 @@ TEST(GuiBox, UnknownTypesAreRefused)
         EXPECT_EQ(box.DoModal(0, nullptr, nullptr), BOX_RESULT_CANCEL);
     }
 }
+
+// --- Templates -----------------------------------------------------------------------------
+
+namespace
+{
+std::string TypeName(int64_t code)
+{
+    return std::string{static_cast<char>(code >> 16), static_cast<char>(code >> 8), static_cast<char>(code)};
+}
+
+// Every control of the cell in tree order as "TYPE name id" (with the
+// caption of buttons), and the cells that are not a window-default or
+// spacer colour.
+void ListControls(const SJsonObj* cell, std::string* controls, int* oddColors)
+{
+    const int64_t color = cell->ReadInt("color");
+    if (color != 4278190080ll && color != 4279242768ll)
+        (*oddColors)++;
+    if (const SJsonArray* ctrls = cell->ReadArray("ctrls"))
+    {
+        for (SJsonItem* item : ctrls->items)
+        {
+            const SJsonObj* ctrl = dynamic_cast<const SJsonObj*>(item);
+            const std::string type = TypeName(ctrl->ReadInt("type"));
+            *controls += type + " " + ctrl->ReadString("name") + " " + std::to_string(ctrl->ReadInt("id"));
+            if (type == "BTN")
+                *controls += std::string(" \"") + ctrl->ReadString("caption") + "\"";
+            *controls += "|";
+        }
+    }
+    if (const SJsonArray* cells = cell->ReadArray("cells"))
+    {
+        for (SJsonItem* item : cells->items)
+            ListControls(dynamic_cast<const SJsonObj*>(item)->ReadObject("cell"), controls, oddColors);
+    }
+}
+
+// Height the fixed rows of the root take with their 1-pixel gaps, or -1
+// when a flexible row takes what is left.
+int FixedRowsHeight(const SJsonObj* root)
+{
+    const SJsonArray* rows = root->ReadArray("cells");
+    int used = rows->items.GetCount() - 1;
+    for (SJsonItem* item : rows->items)
+    {
+        const int64_t size = dynamic_cast<const SJsonObj*>(item)->ReadInt("size");
+        if (size == -1)
+            return -1;
+        used += static_cast<int>(size);
+    }
+    return used;
+}
+
+struct TemplateCase
+{
+    int type;
+    int width;
+    int height;
+    int style;
+    const char* caption;
+    // -1: a flexible row fills the client.
+    int fixedRows;
+    const char* controls;
+};
+
+void PrintTo(const TemplateCase& row, std::ostream* out)
+{
+    *out << "type " << row.type;
+}
+}  // namespace
+
+class GuiBoxTemplate : public testing::TestWithParam<TemplateCase>
+{
+};
+
+TEST_P(GuiBoxTemplate, HoldsTheWindowKeysAndNamedControlsOfItsType)
+{
+    const TemplateCase& row = GetParam();
+    SJsonObj layout;
+    ASSERT_TRUE(layout.Parse(GetBoxTemplate(row.type)));
+    EXPECT_EQ(layout.ReadInt("version"), 1);
+    EXPECT_EQ(layout.ReadInt("width"), row.width);
+    EXPECT_EQ(layout.ReadInt("height"), row.height);
+    EXPECT_EQ(layout.ReadInt("style"), row.style);
+    EXPECT_STREQ(layout.ReadString("caption"), row.caption);
+    const SJsonObj* root = layout.ReadObject("root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->ReadInt("type"), GUI_CELL_ROWS);
+    EXPECT_EQ(FixedRowsHeight(root), row.fixedRows);
+    std::string controls;
+    int oddColors = 0;
+    ListControls(root, &controls, &oddColors);
+    EXPECT_EQ(controls, row.controls);
+    EXPECT_EQ(oddColors, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiBoxTemplate,
+    testing::Values(
+        TemplateCase{0, 300, 200, 19, "", -1, "TXT TEXT 32|BTN OK 33 \"OK\"|"},
+        TemplateCase{1, 300, 200, 19, "", -1, "TXT TEXT 32|BTN OK 33 \"OK\"|BTN CANCEL 34 \"Cancel\"|"},
+        TemplateCase{2, 300, 216, 19, "", -1, "TXT TEXT 32|BTN YES 33 \"Yes\"|BTN NO 34 \"No\"|"},
+        TemplateCase{3, 300, 216, 19, "", -1,
+                     "TXT TEXT 32|BTN YES 33 \"Yes\"|BTN NO 34 \"No\"|BTN CANCEL 35 \"Cancel\"|"},
+        TemplateCase{4, 300, 216, 19, "", -1, "TXT TEXT 32|BTN RETRY 33 \"Retry\"|BTN CANCEL 35 \"Cancel\"|"},
+        TemplateCase{5, 300, 216, 19, "", -1,
+                     "TXT TEXT 32|BTN RETRY 33 \"Retry\"|BTN IGNORE 34 \"Ignore\"|BTN CANCEL 35 \"Cancel\"|"},
+        TemplateCase{6, 500, 298, 19, "Color", -1,
+                     "USR GRID 36|USR HUE 35|LST PROPERTY 32|TXT COLOR 37|BTN OK 33 \"OK\"|BTN CANCEL 34 \"Cancel\"|"},
+        TemplateCase{7, 300, 72, 19, "", 72, "TXT TEXT 32|BTN OK 33 \"OK\"|BTN CANCEL 34 \"Cancel\"|"},
+        TemplateCase{8, 300, 126, 51, "", -1, "TXT TEXT 32|BTN OK 33 \"OK\"|BTN CANCEL 34 \"Cancel\"|TXT  36|"},
+        TemplateCase{9, 600, 600, 51, "", -1, "TXT TEXT 32|BTN OK 33 \"OK\"|TXT  34|"},
+        TemplateCase{10, 300, 400, 19, "", -1, "LST LIST 32|BTN OK 33 \"OK\"|BTN CANCEL 34 \"Cancel\"|"},
+        TemplateCase{11, 200, 72, 19, "Goto", 72, "TXT TEXT 32|BTN OK 33 \"OK\"|BTN CANCEL 34 \"Cancel\"|"},
+        TemplateCase{12, 400, 68, 19, "Find", 67, "TXT TEXT 32|BTN MATCHCASE 34 \"Match case\"|BTN OK 33 \"Find\"|"},
+        TemplateCase{13, 400, 89, 19, "Replace", 88,
+                     "TXT TEXT 32|TXT REPLACE 35|BTN MATCHCASE 34 \"Match case\"|BTN OK 33 \"Replace\"|"},
+        TemplateCase{14, 800, 800, 59, "", -1,
+                     "TXT  33|TXT TEXT 32|TXT TEXT2 35|DIA DIAGRAM 34|BTN OK 37 \"OK\"|TXT  36|"}));
