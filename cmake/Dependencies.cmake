@@ -20,6 +20,32 @@ kandrel_cached_library(kandrel_minizip minizip libminizip.a)
 target_link_libraries(kandrel_minizip INTERFACE ZLIB::ZLIB)
 kandrel_cached_library(kandrel_lodepng lodepng liblodepng.a)
 
+# FFmpeg (Windows build only; the host build has none): one imported target
+# per library, and kandrel_ffmpeg linking them in dependency order with the
+# system libraries that their installed .pc files name.
+if(NOT KANDREL_HOST)
+  set(KANDREL_FFMPEG_LIBS avformat avcodec swscale swresample avutil)
+  set(KANDREL_FFMPEG_SYSTEM_LIBS)
+  foreach(lib ${KANDREL_FFMPEG_LIBS})
+    kandrel_cached_library(kandrel_${lib} ffmpeg lib${lib}.a)
+    set(pc "${KANDREL_DEPS_CACHE}/ffmpeg-${KANDREL_DEPS_VARIANT}/lib/pkgconfig/lib${lib}.pc")
+    file(STRINGS "${pc}" pc_libs REGEX "^Libs(\\.private)?:")
+    string(REGEX MATCHALL "-l[^ ;]+" flags "${pc_libs}")
+    foreach(flag ${flags})
+      string(SUBSTRING "${flag}" 2 -1 name)
+      if(NOT name IN_LIST KANDREL_FFMPEG_LIBS)
+        list(APPEND KANDREL_FFMPEG_SYSTEM_LIBS ${name})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES KANDREL_FFMPEG_SYSTEM_LIBS)
+  add_library(kandrel_ffmpeg INTERFACE)
+  foreach(lib ${KANDREL_FFMPEG_LIBS})
+    target_link_libraries(kandrel_ffmpeg INTERFACE kandrel_${lib})
+  endforeach()
+  target_link_libraries(kandrel_ffmpeg INTERFACE ${KANDREL_FFMPEG_SYSTEM_LIBS})
+endif()
+
 # stb_image (JPEG) from libstb-dev; header-only.
 # The headers sit in the host's /usr/include, which must not become an include
 # folder of the mingw build (the host C library would shadow mingw's), so only

@@ -32,8 +32,6 @@ char g_appId[SAPP_ID_SIZE] = {};
 SString g_fontName;
 float g_fontSize = 0.0f;
 bool g_netStarted = false;
-IDirectSound8* g_directSound = nullptr;
-bool g_ffmpegStarted = false;
 SString g_emptyString;
 uint64_t g_bitMask[64] = {};
 int g_argc = 0;
@@ -46,9 +44,6 @@ bool g_matchCase = false;
 
 namespace
 {
-constexpr int AUDIO_TRIES = 10;
-constexpr DWORD AUDIO_RETRY_MS = 500;
-
 // Whether SInit's CoInitializeEx succeeded, so SExit balances exactly that.
 bool s_comStarted = false;
 
@@ -105,30 +100,6 @@ bool RegisterGuiClass()
     return RegisterClassExA(&windowClass) != 0;
 }
 
-void StartAudio()
-{
-    for (int attempt = 0; attempt < AUDIO_TRIES; attempt++)
-    {
-        IDirectSound8* device = nullptr;
-        const HRESULT result = DirectSoundCreate8(nullptr, &device, nullptr);
-        if (SUCCEEDED(result) && device)
-        {
-            g_directSound = device;
-            break;
-        }
-        // Only a busy or missing driver may come back; any other failure is final.
-        if (result != DSERR_ALLOCATED && result != DSERR_NODRIVER)
-            break;
-        if (attempt + 1 < AUDIO_TRIES)
-        {
-            const DWORD start = timeGetTime();
-            while (timeGetTime() - start < AUDIO_RETRY_MS)
-                Sleep(10);
-        }
-    }
-    if (g_directSound && g_appWnd)
-        g_directSound->SetCooperativeLevel(g_appWnd->GetHandle(), DSSCL_PRIORITY);
-}
 }  // namespace
 
 bool SActivateRunningInstance()
@@ -201,7 +172,7 @@ bool SInit(HINSTANCE instance, uint32_t flags, const char* appId, const char* fo
         g_netStarted = WSAStartup(MAKEWORD(2, 2), &data) == 0;
     }
     if (flags & SINIT_AUDIO)
-        StartAudio();
+        SStartAudioService(g_appWnd ? g_appWnd->GetHandle() : nullptr);
     // The video decoders are not part of this build: the flag starts nothing
     // and the application has nothing to stop.
     g_ffmpegStarted = false;

@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "core/SString.h"
+// g_directSound and g_ffmpegStarted, which the services below set.
+#include "platform/SMediaServices.h"
 
 class SStream;
-struct IDirectSound8;
 
 // Services that SInit starts (the init flags).
 enum
@@ -33,10 +34,6 @@ extern SString g_fontName;
 extern float g_fontSize;
 // The application calls WSACleanup when it is set.
 extern bool g_netStarted;
-// The application releases the device.
-extern IDirectSound8* g_directSound;
-// The video decoders' network layer was started.
-extern bool g_ffmpegStarted;
 extern SString g_emptyString;
 // Entry i is 1 shifted left by i.
 extern uint64_t g_bitMask[64];

@@ -104,12 +104,20 @@ public:
     // dest takes this image's bits, and a dest whose buffer already has the
     // new byte size is written in that buffer. -1 for one side keeps the
     // aspect ratio; both -1, or a resulting side below 1 or beyond the caps,
-    // empties the target and gives false. An empty image gives false.
+    // empties the target and gives false. An empty image gives false. While
+    // the FFmpeg service runs (Windows) swscale scales; a size it refuses
+    // gives false with nothing changed.
     bool Resize(int w, int h, SImage* dest);
     // Two-pass tent-filter scaling into a new buffer (free it with
     // FreePixels). Null for a null source, a target side below 1, a size
     // beyond the caps, an unchanged size, or without memory.
     static uint8_t* ResampleBuffer(const uint8_t* pixels, int srcW, int srcH, int dstW, int dstH);
+#ifdef _WIN32
+    // The same through swscale (bilinear), which Resize uses while the
+    // FFmpeg service runs. Null when swscale refuses the sizes or memory
+    // runs out.
+    static uint8_t* ScaleWithSwscale(const uint8_t* pixels, int srcW, int srcH, int dstW, int dstH);
+#endif
 
     // --- Fields ---------------------------------------------------------------
     bool IsEmpty() const { return m_pixels == nullptr; }

@@ -10,6 +10,9 @@
 #include <emmintrin.h>
 
 #include "platform/SImageFilter.h"
+#ifdef _WIN32
+#include "platform/SMediaServices.h"
+#endif
 
 namespace
 {
@@ -300,6 +303,20 @@ bool SImage::Resize(int w, int h, SImage* dest)
         return target == this || target->CopyFrom(*this);
 
     const int bits = m_bits;
+#ifdef _WIN32
+    if (g_ffmpegStarted)
+    {
+        uint8_t* scaled = ScaleWithSwscale(m_pixels, m_width, m_height, w, h);
+        if (!scaled)
+            return false;
+        if (target == this)
+            FreePixels(m_pixels);
+        else
+            target->Free();
+        target->SetPixels(scaled, w, h, bits);
+        return true;
+    }
+#endif
     // A destination that already holds a buffer of the new byte size is
     // written in place: no allocation, and its buffer stays where it was.
     if (target != this && target->m_pixels && static_cast<int64_t>(target->m_byteSize) == int64_t(w) * h * 4)

@@ -2,12 +2,47 @@
 
 #include <windowsx.h>
 
+#include "platform/SWave.h"
+
 SWndApp* g_appWnd = nullptr;
 SWndApp::ActivateHandler SWndApp::s_activateHandler = nullptr;
 
 SWndApp::SWndApp()
-    : m_captureWnd(nullptr), m_captureCtrl(nullptr), m_captureButton(0), m_application(nullptr)
+    : m_captureWnd(nullptr), m_captureCtrl(nullptr), m_captureButton(0), m_application(nullptr), m_waveStep(-1)
 {
+}
+
+SWndApp::~SWndApp()
+{
+    m_waves.Free();
+}
+
+void SWndApp::AddWave(SWave* wave)
+{
+    if (!wave || m_waves.Find(wave) >= 0)
+        return;
+    m_waves.Add(wave);
+    if (m_waves.GetCount() == 1 && m_hwnd)
+        SetTimer(m_hwnd, WAVE_TIMER, WAVE_TIMER_PERIOD, nullptr);
+}
+
+void SWndApp::RemoveWave(SWave* wave)
+{
+    const int index = m_waves.Find(wave);
+    if (index < 0)
+        return;
+    m_waves.RemoveAt(index);
+    if (m_waveStep >= 0 && index <= m_waveStep)
+        m_waveStep--;
+    if (m_waves.IsEmpty() && m_hwnd)
+        KillTimer(m_hwnd, WAVE_TIMER);
+}
+
+void SWndApp::StepWaves()
+{
+    for (m_waveStep = 0; m_waveStep < m_waves.GetCount(); m_waveStep++)
+        m_waves[m_waveStep]->Update();
+    m_waveStep = -1;
 }
 
 void SWndApp::SendCaptureMessage(HWND target, UINT message, POINT point) const
@@ -40,6 +75,10 @@ LRESULT SWndApp::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message)
     {
+    case WM_TIMER:
+        if (wParam == WAVE_TIMER)
+            StepWaves();
+        break;
     case WM_MOUSEMOVE:
         if (m_captureWnd)
         {

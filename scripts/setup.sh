@@ -13,6 +13,7 @@ PACKAGES=(
   wine wine64 xvfb xauth libgl1-mesa-dri
   fonts-liberation fonts-dejavu-core fonts-wine
   x11-apps imagemagick zip unzip curl openssl ca-certificates
+  nasm
 )
 
 missing=()
@@ -23,6 +24,7 @@ done
 # Pinned third-party source packages (Debian 12).
 ZLIB_PIN=1:1.2.13.dfsg-1
 LODEPNG_PIN=0.0~git20220618.b4ed2cd-3
+FFMPEG_PIN=7:5.1.9-0+deb12u1
 
 # Source packages need a deb-src entry mirroring the machine's main archive entry.
 SRC_LIST=/etc/apt/sources.list.d/kandrel-src.sources
@@ -109,5 +111,55 @@ for variant in mingw host; do
 done
 ln -sfn "$DEPS_CACHE/lodepng-$LODEPNG_VERSION-mingw" "$DEPS_CACHE/lodepng-mingw"
 ln -sfn "$DEPS_CACHE/lodepng-$LODEPNG_VERSION-host" "$DEPS_CACHE/lodepng-host"
+
+# FFmpeg: demuxing and decoding for the audio stream and the video control,
+# and swscale for image scaling. Windows build only, as static libraries (the
+# program links with -static, so no DLL has to sit beside it). Everything is
+# off unless named: the components the framework reads are listed once below.
+FFMPEG_COMPONENTS=(
+  --enable-protocol=file
+  --enable-demuxer=avi,wav
+  --enable-decoder=rawvideo,png,pcm_s16le,pcm_u8
+)
+FFMPEG_CONFIGURE=(
+  --enable-cross-compile --target-os=mingw32 --arch=x86_64 --cross-prefix=x86_64-w64-mingw32-
+  --enable-static --disable-shared
+  --disable-everything --disable-autodetect --disable-network
+  --disable-programs --disable-doc
+  --disable-avdevice --disable-avfilter --disable-postproc
+  --enable-swscale --enable-swresample
+  --enable-w32threads --enable-zlib
+  "${FFMPEG_COMPONENTS[@]}"
+)
+FFMPEG_SRC=$(fetch_source ffmpeg "$FFMPEG_PIN")
+FFMPEG_VERSION=$(basename "$FFMPEG_SRC" | sed 's/^ffmpeg-//')
+out="$DEPS_CACHE/ffmpeg-$FFMPEG_VERSION-mingw"
+# The folder records the line it was configured with; another line rebuilds it.
+if [ "$(cat "$out/configure-line" 2>/dev/null)" != "${FFMPEG_CONFIGURE[*]}" ]; then
+  echo "setup: building FFmpeg $FFMPEG_VERSION (mingw)"
+  work="$DEPS_CACHE/ffmpeg-build-mingw"
+  rm -rf "$work" "$out.partial"; mkdir -p "$work"
+  (cd "$work" && "$FFMPEG_SRC/configure" --prefix="$out.partial" "${FFMPEG_CONFIGURE[@]}" >configure.log 2>&1) || {
+    echo "setup: FFmpeg's configure failed; see $work/configure.log and $work/ffbuild/config.log" >&2
+    exit 1
+  }
+  # Without autodetection threads exist only when named: a build without
+  # them would decode on one thread whatever the decoder is asked for.
+  grep -q '^#define HAVE_W32THREADS 1' "$work/config.h" || {
+    echo "setup: FFmpeg configured without Win32 threads" >&2
+    exit 1
+  }
+  make -C "$work" -j "${KANDREL_SETUP_JOBS:-$(nproc)}" >"$work/make.log" 2>&1 || {
+    echo "setup: building FFmpeg failed; see $work/make.log" >&2
+    exit 1
+  }
+  make -C "$work" install >/dev/null
+  echo "${FFMPEG_CONFIGURE[*]}" > "$out.partial/configure-line"
+  rm -rf "$out" && mv "$out.partial" "$out"
+  # The installed .pc files name the prefix they were installed under.
+  sed -i "s|$out.partial|$out|g" "$out"/lib/pkgconfig/*.pc
+  rm -rf "$work"
+fi
+ln -sfn "$out" "$DEPS_CACHE/ffmpeg-mingw"
 
 echo "setup: ready (dependencies in $DEPS_CACHE)"

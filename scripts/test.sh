@@ -26,19 +26,33 @@ cmake --build "$BUILD/win" -j "$JOBS"
 win_status=0
 # Wine's Direct3D on a loaded machine now and then hangs a test process that
 # passes when run again, so a test gets a second try before it counts as failed.
-bash "$ROOT/scripts/wine-env.sh" "$BUILD/win" bash -c '
-  ctest --test-dir "$0" -j "$1" --repeat until-pass:2 --output-on-failure > "$0/ctest.log" 2>&1 && exit 0
-  status=$?
-  # Run what failed again with Wine'"'"'s own error reports on, for the log.
-  WINEDEBUG=err+all,fixme+d2d ctest --test-dir "$0" --rerun-failed --output-on-failure > "$0/ctest-rerun.log" 2>&1 || true
-  exit $status' "$BUILD/win" "$JOBS" || win_status=$?
+# Tests labelled sound-device need a sound device: they run in a second pass
+# with Wine's null sound output (KANDREL_AUDIO=null); the first pass runs the
+# rest, where Wine has no sound device.
+run_wine_pass() {
+  local log=$1; shift
+  bash "$ROOT/scripts/wine-env.sh" "$BUILD/win" bash -c '
+    log=$0; dir=$1; jobs=$2; shift 2
+    ctest --test-dir "$dir" -j "$jobs" --repeat until-pass:2 --output-on-failure "$@" > "$dir/$log.log" 2>&1 && exit 0
+    status=$?
+    # Run what failed again with Wine'"'"'s own error reports on, for the log.
+    WINEDEBUG=err+all,fixme+d2d ctest --test-dir "$dir" --rerun-failed --output-on-failure > "$dir/$log-rerun.log" 2>&1 || true
+    exit $status' "$log" "$BUILD/win" "$JOBS" "$@"
+}
+run_wine_pass ctest -LE sound-device || win_status=$?
 show_log "$BUILD/win/ctest.log"
-if [ $win_status -ne 0 ]; then
-  echo "== failed Windows tests again, with Wine's error output"
-  cat "$BUILD/win/ctest-rerun.log" || true
-fi
+sound_status=0
+KANDREL_AUDIO=null run_wine_pass ctest-sound -L sound-device || sound_status=$?
+show_log "$BUILD/win/ctest-sound.log"
+for pass in ctest ctest-sound; do
+  if [ -s "$BUILD/win/$pass-rerun.log" ] && ! grep -q '100% tests passed' "$BUILD/win/$pass.log"; then
+    echo "== failed Windows tests again ($pass), with Wine's error output"
+    cat "$BUILD/win/$pass-rerun.log" || true
+  fi
+done
 
 echo "== summary"
 echo "host:    $(grep -E 'tests passed' "$BUILD/host-ctest.log" || echo 'no summary')"
 echo "Windows: $(grep -E 'tests passed' "$BUILD/win/ctest.log" || echo 'no summary')"
-[ $host_status -eq 0 ] && [ $win_status -eq 0 ]
+echo "Windows, sound device: $(grep -E 'tests passed' "$BUILD/win/ctest-sound.log" || echo 'no summary')"
+[ $host_status -eq 0 ] && [ $win_status -eq 0 ] && [ $sound_status -eq 0 ]

@@ -8,6 +8,11 @@
 # CA trusted inside the prefix only, imported whenever the prefix lacks the
 # current one), and cleans everything up afterwards. BUILD_DIR defaults to the
 # --test-dir of a ctest command, else the current folder.
+#
+# KANDREL_AUDIO=null gives Wine a sound device that plays into nothing: the
+# command runs with HOME at a folder whose .asoundrc makes ALSA's default
+# output the null device (the prefix is named by WINEPREFIX, so it stays the
+# same). Without it Wine has no sound device on these machines.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -29,6 +34,16 @@ unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY ftp_proxy no_proxy NO_PROXY 
 unset LC_ALL LC_CTYPE LC_MESSAGES
 export LANG=C.UTF-8
 export WINEPREFIX="$build_dir/wineprefix"
+case "${KANDREL_AUDIO:-}" in
+  "") ;;
+  null)
+    audio_home="$build_dir/audio-null-home"
+    mkdir -p "$audio_home"
+    echo 'pcm.!default { type null }' > "$audio_home/.asoundrc"
+    export HOME="$audio_home"
+    ;;
+  *) echo "wine-env: KANDREL_AUDIO=$KANDREL_AUDIO is not known (null is)" >&2; exit 1 ;;
+esac
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
