@@ -61,10 +61,6 @@ public:
     // GUI_EVENT_CREATE, whose nonzero answer destroys the window again. False
     // when the window exists already, cannot be made or was refused.
     bool Create(const char* caption, uint64_t style, const REC2* rect, HWND parent, int borderWidth, bool design);
-    // Creates the window from a layout object (the window keys and the cell
-    // tree with its controls), fills the maps, lays it out and sends
-    // GUI_EVENT_LAYOUT and GUI_EVENT_READY; the window stays hidden.
-    bool CreateFromLayout(SJsonObj* layout, HWND parent, bool edit);
     // Every control's FreeResources, the layout cleared, the tray icon
     // removed, the renderer released and every field back to its default.
     void Reset();
@@ -94,6 +90,42 @@ public:
     // controls, the three maps, the control's timer and the cells' page
     // focus. Called by the control's destructor.
     static void ForgetCtrl(SGuiBase* ctrl);
+
+    // --- Layout (format, build and engine) ------------------------------------
+    // Reads the window keys (cell null) and the cell tree of a layout into the
+    // window, or a cell object into the cell. A missing object or root, a
+    // control cell without a "ctrls" array or a sub-cell entry without a
+    // "cell" object clears the whole layout and answers false.
+    bool LoadLayout(SJsonObj* object, SGuiCell* cell, bool edit);
+    // Empties the object and writes the window keys with the tree (cell
+    // null) or the cell's keys; false only without an object.
+    bool SaveLayout(SJsonObj* out, SGuiCell* cell = nullptr) const;
+    // Creates the hidden window from a layout, fills the control maps (the
+    // first control of a name or identifier in tree order wins), lays it out,
+    // then GUI_EVENT_LAYOUT, every page's OnCreate and GUI_EVENT_READY.
+    bool CreateFromLayout(SJsonObj* object, HWND parent, bool edit);
+    // With both null a full pass: rectangles from the client size, the cell
+    // lists rebuilt, CTRL_EVENT_LAYOUT and GUI_NOTIFY_LAYOUT for every control
+    // of every visible leaf cell. Otherwise lays out from the cell (the root
+    // when null) and answers false on reaching the stop cell.
+    bool UpdateLayout(SGuiCell* cell, SGuiCell* stop);
+    // Appends the visible leaf and split cells of the tree, in tree order,
+    // giving each visible sub-cell its local size.
+    void CollectCells(SGuiCell* cell);
+    // The current control of the visible control cell under the point.
+    SGuiBase* FindCtrlAt(int x, int y) const;
+    // The split cell and sub-cell index whose sizer gap holds the point.
+    bool FindSizerAt(int x, int y, SGuiCell** cell, int* index) const;
+    // One step of the sizer drag under way, from the pointer position.
+    void DragSizer();
+
+    // --- Control factory ----------------------------------------------------------
+    // Builds a control from its layout object: the cell's page hook, the
+    // window's hook, then the built-in class of the type code. Index -1
+    // appends it to the cell (made a control cell), another index replaces
+    // the control there. Null, with the cell as it was, for an unknown type
+    // code; null, without the new control, when its Create fails.
+    static SGuiBase* CreateCtrlFromJson(SJsonObj* object, SGuiCell* cell, int index, SGui* window, bool edit);
 
     // --- Sizes and coordinates --------------------------------------------------
     // The own frame: b = the border width with GUI_STYLE_BORDER when not
@@ -256,6 +288,18 @@ private:
     void PostRepaint();
     // Forgets the control in this window's fields, maps and cells.
     void ForgetOwnCtrl(SGuiBase* ctrl);
+    // Layout reading: one cell object into the cell; false for a broken
+    // layout.
+    bool LoadCell(SJsonObj* object, SGuiCell* cell, bool edit);
+    // Design mode: a control without an identifier of its own gets a free one,
+    // written into its layout copy too.
+    void GiveUniqueId(SGuiBase* ctrl);
+    // Centres the window on its parent toolkit window, else on the work area.
+    void CenterOnParent();
+    // After a cell was cleared for new content: drops the cell lists, every
+    // pointer to a cell that left the tree and the pages of cleared page
+    // cells.
+    void ForgetCellsOutsideTree();
 };
 
 // Window class of every toolkit window.

@@ -127,6 +127,11 @@ public:
     REC2 GetCaretRect() const;
     // The window of the control's cell, or null.
     SGui* GetWindow() const;
+    // Makes the icon from the module's PNG resource through the renderer of
+    // the control's window (none outside a window). An old icon the control
+    // made is deleted from the renderer; one it was given is handed back to
+    // the caller, who deletes it. Otherwise null.
+    SSurface* SetIcon(int resourceId);
 
     // Unique in the process; the control's timer is serial + 100.
     int m_serial;

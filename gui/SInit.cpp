@@ -173,9 +173,10 @@ bool SInit(HINSTANCE instance, uint32_t flags, const char* appId, const char* fo
     }
     if (flags & SINIT_AUDIO)
         SStartAudioService(g_appWnd ? g_appWnd->GetHandle() : nullptr);
-    // The video decoders are not part of this build: the flag starts nothing
-    // and the application has nothing to stop.
-    g_ffmpegStarted = false;
+    // The application stops both media services itself before SExit, once
+    // every sound and video object is gone.
+    if (flags & SINIT_VIDEO)
+        SStartVideoService();
     return true;
 }
 

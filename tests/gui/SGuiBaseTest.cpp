@@ -427,6 +427,25 @@ TEST(GuiBaseTrack, ThumbDragKeepsTheGrabOffset)
     EXPECT_EQ(ctrl->m_scrollY, 500);
 }
 
+TEST(GuiBaseTrack, ATrackOfNoLengthNeverScrolls)
+{
+    ProbeGui window;
+    ProbeCtrl* ctrl = ScrolledProbe(&window);
+    // Both bars leave the horizontal track 8 - 8 = 0 pixels long.
+    ctrl->m_cell->m_localRect = REC2{0, 0, 8, 208};
+    REC2 track;
+    REC2 thumb;
+    ctrl->GetHScrollBar(&track, &thumb, false);
+    ASSERT_EQ(track.w, 0);
+    EXPECT_FALSE(ctrl->TrackScrollBar(VEC2{0, 204}, true));
+    EXPECT_FALSE(ctrl->TrackScrollBar(VEC2{4, 204}, true));
+    ctrl->m_dragPart = 0;
+    ctrl->m_grabOffset = 3;
+    EXPECT_FALSE(ctrl->TrackScrollBar(VEC2{6, 204}, false));
+    EXPECT_EQ(ctrl->m_scrollX, 0);
+    EXPECT_EQ(ctrl->m_scrollY, 0);
+}
+
 TEST(GuiBaseTrack, AScrollingPressTellsTheControlThenItsOwner)
 {
     ProbeGui window;

@@ -423,3 +423,103 @@ INSTANTIATE_TEST_SUITE_P(
                      "TXT TEXT 32|TXT REPLACE 35|BTN MATCHCASE 34 \"Match case\"|BTN OK 33 \"Replace\"|"},
         TemplateCase{14, 800, 800, 59, "", -1,
                      "TXT  33|TXT TEXT 32|TXT TEXT2 35|DIA DIAGRAM 34|BTN OK 37 \"OK\"|TXT  36|"}));
+
+// --- Boxes built from their templates ------------------------------------------------------
+
+class GuiBoxBuilt : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(GuiBoxBuilt, LoadsWithTheCallersCaptionAndItsRowsFillTheClient)
+{
+    const int type = GetParam();
+    SGuiBox box;
+    ASSERT_TRUE(box.Create(type, "Caller's caption", nullptr));
+    EXPECT_FALSE(IsWindowVisible(box.m_hwnd));
+    EXPECT_STREQ(box.m_caption, "Caller's caption");
+    char text[64] = {};
+    GetWindowTextA(box.m_hwnd, text, sizeof(text));
+    EXPECT_STREQ(text, "Caller's caption");
+    EXPECT_EQ(box.m_minWidth, 100);
+    EXPECT_EQ(box.m_minHeight, 100);
+
+    // Types 12 and 13 leave one pixel: their rows add up to one less than
+    // the client.
+    const int leftOver = type == BOX_TYPE_FIND || type == BOX_TYPE_REPLACE ? 1 : 0;
+    const VEC2 client = box.GetClientSize();
+    const SGuiCell& root = box.m_root;
+    ASSERT_GT(root.m_cells.GetCount(), 0);
+    const REC2 last = root.m_cells[root.m_cells.GetCount() - 1]->m_rect;
+    EXPECT_EQ(root.m_cells[0]->m_rect.y, 0);
+    EXPECT_EQ(last.y + last.h, client.y - leftOver);
+    EXPECT_EQ(last.w, client.x);
+
+    // Every box can be made as small as 100 x 100 and its rows follow.
+    if (box.m_style & GUI_STYLE_RESIZE)
+    {
+        box.SetClientSize(100, 100);
+        box.UpdateLayout(nullptr, nullptr);
+        EXPECT_EQ(box.GetClientSize().x, 100);
+        EXPECT_EQ(box.GetClientSize().y, 100);
+        EXPECT_EQ(root.m_cells[0]->m_rect.w, 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTypes, GuiBoxBuilt, testing::Range(0, static_cast<int>(BOX_TYPE_COUNT)));
+
+namespace
+{
+struct MessageSeen
+{
+    std::string caption;
+    bool shown = false;
+    bool ownerDisabled = false;
+};
+MessageSeen g_messageSeen;
+SGui* g_messageOwner = nullptr;
+
+// Runs inside the message box's loop: notes what it shows, then answers.
+void CALLBACK AnswerMessageBox(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    EnterCriticalSection(&g_guiMapLock);
+    SGui* modal = nullptr;
+    for (const auto& entry : g_guiMap)
+    {
+        if (entry.second->m_modal)
+            modal = entry.second;
+    }
+    LeaveCriticalSection(&g_guiMapLock);
+    if (!modal)
+        return;
+    g_messageSeen.caption = modal->m_caption.GetText();
+    g_messageSeen.shown = IsWindowVisible(modal->m_hwnd) != FALSE;
+    g_messageSeen.ownerDisabled = g_messageOwner->m_disabled;
+    modal->EndModal(BOX_RESULT_OK);
+}
+}  // namespace
+
+TEST(GuiMessageBox, ShowsModallyOverItsOwnerAndReturnsOnceAnswered)
+{
+    ProbeGui owner;
+    const REC2 rect = {0, 0, 200, 100};
+    ASSERT_TRUE(owner.Create("owner", GUI_STYLE_BORDER, &rect, nullptr, 4, false));
+    owner.m_visible = true;
+    ShowWindow(owner.m_hwnd, SW_SHOWNOACTIVATE);
+    g_messageOwner = &owner;
+    g_messageSeen = MessageSeen();
+    EnterCriticalSection(&g_guiMapLock);
+    const int windowsBefore = g_guiMap.GetCount();
+    LeaveCriticalSection(&g_guiMapLock);
+    SetTimer(nullptr, 0, 50, AnswerMessageBox);
+    SMessageBox(&owner, "Notice", "Saved.");
+    EXPECT_EQ(g_messageSeen.caption, "Notice");
+    EXPECT_TRUE(g_messageSeen.shown);
+    EXPECT_TRUE(g_messageSeen.ownerDisabled);
+    EXPECT_FALSE(owner.m_disabled);
+    // The box is gone.
+    EnterCriticalSection(&g_guiMapLock);
+    const int windowsAfter = g_guiMap.GetCount();
+    LeaveCriticalSection(&g_guiMapLock);
+    EXPECT_EQ(windowsAfter, windowsBefore);
+}

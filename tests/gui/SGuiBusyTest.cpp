@@ -145,3 +145,19 @@ TEST(GuiBusy, OtherWorkerCodesLeaveTheLabel)
     EXPECT_EQ(busy.m_minWidth, 100);
     EXPECT_EQ(busy.m_minHeight, 100);
 }
+
+TEST(GuiBusy, BuildsFromItsLayoutWithTheCallersCaption)
+{
+    ReportingWorker worker;
+    SGuiBusy busy;
+    ASSERT_TRUE(busy.Create("Tavrik Kandrel", nullptr, &worker));
+    EXPECT_STREQ(busy.m_caption, "Tavrik Kandrel");
+    char text[64] = {};
+    GetWindowTextA(busy.m_hwnd, text, sizeof(text));
+    EXPECT_STREQ(text, "Tavrik Kandrel");
+    EXPECT_EQ(busy.GetClientSize().x, 400);
+    EXPECT_EQ(busy.GetClientSize().y, 100);
+    EXPECT_EQ(busy.m_minWidth, 100);
+    EXPECT_EQ(busy.m_thread, &worker);
+    EXPECT_FALSE(worker.IsRunning());
+}

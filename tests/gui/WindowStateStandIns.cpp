@@ -1,7 +1,6 @@
 // Stand-ins for window operations built elsewhere in the toolkit that the
-// modal loop and the dialogs call (disabling a window, its saved placement,
-// building a window from a layout); the placement ones record their calls so
-// the loop's order can be checked.
+// modal loop calls (disabling a window, its saved placement); the placement
+// ones record their calls so the loop's order can be checked.
 #include "tests/gui/WindowStateStandIns.h"
 
 #include "gui/SGui.h"
@@ -30,9 +29,3 @@ bool SGui::LoadPlacement(const char* company, const char* application, const cha
     return false;
 }
 
-// The layout reader is not part of this program yet: no layout builds, so
-// the dialogs' tests place their controls by hand.
-bool SGui::CreateFromLayout(SJsonObj*, HWND, bool)
-{
-    return false;
-}

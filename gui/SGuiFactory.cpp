@@ -1,0 +1,179 @@
+#include "gui/SGuiFactory.h"
+
+#include "core/SJsonItem.h"
+#include "core/SJsonObj.h"
+#include "gui/GuiCodes.h"
+#include "gui/SGui.h"
+#include "gui/SGuiBase.h"
+#include "gui/SGuiCell.h"
+#include "gui/SGuiLayoutMath.h"
+#include "gui/SGuiPage.h"
+#include "gui/SGuiTip.h"
+
+namespace
+{
+// "caption", "align" and "imageMode": the keys a button shares with the
+// text control.
+void ApplyCaptionKeys(SGuiBase* ctrl, const SJsonObj* object, const SString& caption)
+{
+    ctrl->SetCaption(caption);
+    ctrl->m_align = SLayoutAlign(object->ReadInt("align"));
+    ctrl->m_imageMode = static_cast<int>(object->ReadInt("imageMode"));
+}
+
+void ApplyButtonKeys(SGuiBase* ctrl, const SJsonObj* object, const SString& caption, bool, bool)
+{
+    ApplyCaptionKeys(ctrl, object, caption);
+}
+
+// Every type code the factory serves. A type whose class exists registers
+// its constructor here; until then only a creation hook builds it, and the
+// factory then applies the type's keys to what the hook returned.
+const SCtrlType CTRL_TYPES[] = {
+    {CTRL_TYPE_BTN, nullptr, ApplyButtonKeys},
+};
+
+// Takes the control out of its cell's list and deletes it, keeping the
+// cell's current index on the control it pointed at (index 0 when that
+// control goes).
+void RemoveAndDelete(SGuiCell* cell, int position)
+{
+    SGuiBase* ctrl = cell->m_ctrls[position];
+    cell->m_ctrls.RemoveAt(position);
+    if (position == cell->m_currentCtrl)
+        cell->m_currentCtrl = 0;
+    else if (position < cell->m_currentCtrl)
+        cell->m_currentCtrl--;
+    delete ctrl;
+}
+
+// A refused Create: the new control goes, and with it the cell's other
+// controls of the object's identifier. Controls without an identifier are
+// not taken for one another.
+void DropFailedCtrl(SGuiBase* ctrl, SGuiCell* cell, ID id)
+{
+    if (!cell)
+    {
+        delete ctrl;
+        return;
+    }
+    for (int i = cell->m_ctrls.GetCount() - 1; i >= 0; i--)
+    {
+        if (i >= cell->m_ctrls.GetCount())
+            continue;
+        if (cell->m_ctrls[i] == ctrl || (id != ID_NONE && cell->m_ctrls[i]->m_id == id))
+            RemoveAndDelete(cell, i);
+    }
+    if (cell->m_kind == GUI_CELL_CTRL && cell->m_ctrls.IsEmpty())
+    {
+        cell->m_kind = GUI_CELL_NONE;
+        cell->m_currentCtrl = 0;
+    }
+}
+}  // namespace
+
+const SCtrlType* SFindCtrlType(uint32_t code)
+{
+    for (const SCtrlType& type : CTRL_TYPES)
+    {
+        if (type.code == code)
+            return &type;
+    }
+    return nullptr;
+}
+
+SGuiBase* SGui::CreateCtrlFromJson(SJsonObj* object, SGuiCell* cell, int index, SGui* window, bool edit)
+{
+    if (!object)
+        return nullptr;
+    const uint32_t typeCode = static_cast<uint32_t>(object->ReadInt("type"));
+    const ID id = static_cast<ID>(object->ReadInt("id"));
+    const uint64_t style = static_cast<uint64_t>(object->ReadInt("style"));
+    const uint64_t option = static_cast<uint64_t>(object->ReadInt("option"));
+    // Decoded here, not in the object: the kept copy must save as written.
+    const SString caption = SLayoutCaption(object->ReadString("caption"));
+
+    SGuiBase* ctrl = nullptr;
+    if (window)
+    {
+        if (cell && cell->m_page)
+            ctrl = cell->m_page->CreateCtrl(typeCode, id, object);
+        if (!ctrl)
+            ctrl = window->CreateCustomCtrl(typeCode, id, object);
+    }
+    const SCtrlType* type = SFindCtrlType(typeCode);
+    const bool builtHere = !ctrl;
+    if (builtHere)
+    {
+        if (!type || !type->construct)
+            return nullptr;
+        ctrl = type->construct();
+        if (!ctrl)
+            return nullptr;
+    }
+    if (!ctrl->m_typeCode)
+        ctrl->m_typeCode = typeCode;
+
+    bool replaced = false;
+    if (cell)
+    {
+        if (index < 0)
+        {
+            if (cell->m_kind != GUI_CELL_CTRL)
+            {
+                cell->Clear(true);
+                cell->m_kind = GUI_CELL_CTRL;
+            }
+            cell->m_ctrls.Add(ctrl);
+        }
+        else
+        {
+            if (cell->m_kind != GUI_CELL_CTRL || index >= cell->m_ctrls.GetCount())
+            {
+                delete ctrl;
+                return nullptr;
+            }
+            // The old control leaves the list first: its destructor makes the
+            // window forget it while the new one already holds its place.
+            SGuiBase* old = cell->m_ctrls[index];
+            cell->m_ctrls[index] = ctrl;
+            delete old;
+            replaced = true;
+        }
+        ctrl->m_cell = cell;
+    }
+
+    if (!ctrl->Create(style))
+    {
+        DropFailedCtrl(ctrl, cell, id);
+        return nullptr;
+    }
+    ctrl->SetOption(option);
+    ctrl->m_id = id;
+    ctrl->m_name = object->ReadString("name");
+    ctrl->m_hScroll = object->ReadFlag("hscroll");
+    ctrl->m_vScroll = object->ReadFlag("vscroll");
+    if (g_tooltip && g_tooltip->m_visible)
+    {
+        g_tooltip->m_visible = false;
+        ShowWindow(g_tooltip->m_hwnd, SW_HIDE);
+    }
+    ctrl->m_tooltip = object->ReadString("tip");
+    if (type && type->applyKeys)
+        type->applyKeys(ctrl, object, caption, edit, builtHere);
+
+    SJsonItem* copy = object->Clone();
+    delete ctrl->m_layout;
+    ctrl->m_layout = copy;
+
+    if (replaced)
+    {
+        // The old control's entries went with it; its successor takes them.
+        SGui* owner = cell->m_window;
+        owner->m_serialMap.Add(ctrl->m_serial, ctrl);
+        owner->m_idMap.Add(ctrl->m_id, ctrl);
+        owner->m_nameMap.Add(ctrl->m_name, ctrl);
+    }
+    ctrl->OnInit(cell ? cell->m_page : nullptr);
+    return ctrl;
+}
