@@ -329,10 +329,6 @@ LRESULT SGui::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void SGui::Paint()
-{
-}
-
 // ---------------------------------------------------------------------------
 // Window maps
 

@@ -16,7 +16,9 @@
 class SFont;
 class SGuiBase;
 class SGuiPage;
+class SImage;
 class SJsonObj;
+class SStream;
 class SSurface;
 
 // Called by SGui::DoModal once, after the placement was restored and before
@@ -163,9 +165,7 @@ public:
     // its owner when it answered 0.
     void SetFocusCtrl(SGuiBase* ctrl, bool notify);
 
-    // --- Input state and modal loop ------------------------------------------------
-    // Input off and the window veiled (true), or back on (false).
-    void SetDisabled(bool disabled);
+    // --- Modal loop ------------------------------------------------------------------
     // Disables every other visible, input-taking, non-child window on this
     // window's chain of parent windows; answers exactly those it disabled.
     SArray<SGui*> DisableParents();
@@ -184,13 +184,39 @@ public:
     void Invalidate();
     // On the window's thread paints at once; elsewhere as Invalidate.
     void Redraw();
-    // Draws the window through its renderer.
+    // Draws one frame: the own frame, the background, every leaf cell and
+    // control, the sizer grips, the design outlines, the veil of a disabled
+    // window and the focus bracket. Nothing when the frame cannot begin.
     void Paint();
+    // One control and its cell, inside the translation to the client origin;
+    // a control that is not created or not shown paints as its empty cell.
+    void PaintCtrl(SGuiBase* ctrl);
+    // The border bands, the caption bar with its buttons, icon and text, in
+    // window coordinates.
+    void PaintFrame();
 
-    // --- Saved placement (a JSON value in the registry) ---------------------------
+    // --- Saved placement: a compact JSON record under HKEY_CURRENT_USER, key
+    // "Software\company\application", value name -------------------------------
+    // False without a window or when the registry refuses the write.
     bool SavePlacement(const char* company, const char* application, const char* name);
+    // Restores the normal rectangle (moved onto the nearest monitor's work
+    // area; a window that is not resizable keeps its size), the sizer sizes
+    // and the shown, minimised and maximised states unless kept. False
+    // without a window, without a record or for a malformed one (the window
+    // then stays where it is).
     bool LoadPlacement(const char* company, const char* application, const char* name, bool keepVisibility,
-                       bool keepMinimized);
+                       bool keepMinimised);
+
+    // --- Input state and icons ------------------------------------------------
+    // A disabled window drops the capture, the hover and the focus, takes no
+    // input and is drawn veiled.
+    void SetDisabled(bool disabled);
+    // The caption icon from a copy of the image (none for null or an empty
+    // image); with GUI_STYLE_TRAY also the notification-area icon.
+    void SetIcon(SImage* image);
+    // SetIcon with the image decoded from the rest of the stream (an empty
+    // image without a stream or readable picture).
+    void SetIconFromStream(SStream* stream);
 
     // --- Fields, in order ---------------------------------------------------------
     // A design canvas of the layout editor: offscreen renderer, design gaps.
@@ -288,6 +314,9 @@ private:
     void PostRepaint();
     // Forgets the control in this window's fields, maps and cells.
     void ForgetOwnCtrl(SGuiBase* ctrl);
+    // The cell's colour over its rectangle, reaching one pixel further into
+    // every side whose border bit is cleared.
+    void FillCell(const SGuiCell* cell);
     // Layout reading: one cell object into the cell; false for a broken
     // layout.
     bool LoadCell(SJsonObj* object, SGuiCell* cell, bool edit);

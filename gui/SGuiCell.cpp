@@ -7,6 +7,12 @@
 #include "gui/SGui.h"
 #include "gui/SGuiBase.h"
 
+namespace
+{
+// Sizes are pixels of a window or -1 (flexible).
+constexpr int64_t MAX_STORED_SIZE = 32767;
+}  // namespace
+
 SGuiCell::SGuiCell(SGui* window, SGuiCell* parent, SGuiPage* page)
     : m_window(window), m_parent(parent), m_page(page), m_hostedCtrl(nullptr), m_kind(GUI_CELL_NONE),
       m_color(GUI_DEFAULT_COLOR), m_borderMask(GUI_CELL_ALL_SIDES), m_currentCtrl(0), m_currentPage(0),
@@ -269,20 +275,27 @@ bool SGuiCell::LoadSizes(const SJsonObj* object)
         const int count = m_sizes.GetCount();
         if (sizes->items.GetCount() != count)
             return false;
+        SArray<int> values;
         for (int i = 0; i < count; i++)
         {
-            const bool besideSizer = m_sizers[i] || (i > 0 && m_sizers[i - 1]) || (i + 1 < count && m_sizers[i + 1]);
-            if (!besideSizer)
-                continue;
             const SJsonItem* item = sizes->items[i];
-            int value = 0;
+            int64_t value = 0;
             if (item && item->kind == JSON_KIND_VALUE)
             {
                 const SJsonValue* number = static_cast<const SJsonValue*>(item);
                 if (number->type == JSON_TYPE_INT)
-                    value = static_cast<int>(static_cast<uint32_t>(number->integer));
+                    value = number->integer;
             }
-            m_sizes[i] = value;
+            // A stored size no layout can have: the record is not ours.
+            if (value < -1 || value > MAX_STORED_SIZE)
+                return false;
+            values.Add(static_cast<int>(value));
+        }
+        for (int i = 0; i < count; i++)
+        {
+            const bool besideSizer = m_sizers[i] || (i > 0 && m_sizers[i - 1]) || (i + 1 < count && m_sizers[i + 1]);
+            if (besideSizer)
+                m_sizes[i] = values[i];
         }
     }
     if (const SJsonArray* cells = object->ReadArray("c"))

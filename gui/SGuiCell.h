@@ -73,7 +73,8 @@ public:
     bool SaveSizes(SJsonObj* object) const;
     // Reads what SaveSizes wrote. A size is replaced only next to a sizer
     // (its own flag or a neighbour's). False without an object, when "s"
-    // does not match the number of sizes (nothing changed), or when "c" does
+    // does not match the number of sizes or holds a size outside -1 .. 32767
+    // (nothing changed at this level), or when "c" does
     // not match the number of sub-cells (the sizes stay applied).
     bool LoadSizes(const SJsonObj* object);
     // Clears every page-focus entry of this tree that names the control.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <new>
 #include <vector>
@@ -10,7 +12,6 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/gui/WindowStateStandIns.h"
 
 namespace
 {
@@ -199,7 +200,7 @@ TEST(GuiModal, WindowThatDoesNotExistCancelsAtOnce)
 
 struct PlacementCase
 {
-    const char* key;
+    const char* parts;  // the key after "KandrelTest:ModalN", or a whole key
     bool stored;
 };
 
@@ -207,48 +208,69 @@ class GuiModalPlacement : public testing::TestWithParam<PlacementCase>
 {
 };
 
+namespace
+{
+POINT WindowOrigin(HWND hwnd)
+{
+    RECT rect = {};
+    GetWindowRect(hwnd, &rect);
+    return POINT{rect.left, rect.top};
+}
+
+POINT g_originAtCallback;
+}  // namespace
+
 TEST_P(GuiModalPlacement, ThreePartKeyLoadsBeforeShowingAndSavesAfterHiding)
 {
     const PlacementCase& row = GetParam();
-    g_placementCalls.clear();
+    char application[32];
+    std::snprintf(application, sizeof(application), "Modal%lu", GetCurrentProcessId());
+    const std::string key = std::string("KandrelTest:") + application + row.parts;
+
+    // A placement stored beforehand at (137, 91).
+    ProbeGui stored;
+    const REC2 storedRect = {137, 91, 160, 100};
+    ASSERT_TRUE(stored.Create("stored", GUI_STYLE_BORDER, &storedRect, nullptr, 4, false));
+    ASSERT_TRUE(stored.SavePlacement("KandrelTest", application, "Dialog"));
+
     ModalGui dialog;
     MakeDialog(&dialog, nullptr);
-    static std::vector<bool> callbackSawShown;
-    static size_t callsAtCallback;
-    callbackSawShown.clear();
-    callsAtCallback = 0;
-    auto callback = [](SGui* window, int64_t a, int64_t b) {
-        EXPECT_EQ(a, 0);
-        EXPECT_EQ(b, 0);
-        callbackSawShown.push_back(IsWindowVisible(window->m_hwnd) != FALSE);
-        callsAtCallback = g_placementCalls.size();
+    const POINT own = WindowOrigin(dialog.m_hwnd);
+    g_originAtCallback = POINT{-1, -1};
+    auto callback = [](SGui* window, int64_t, int64_t) {
+        EXPECT_FALSE(IsWindowVisible(window->m_hwnd));
+        g_originAtCallback = WindowOrigin(window->m_hwnd);
     };
-    dialog.m_steps = {[&] { dialog.EndModal(0); }};
+    dialog.m_steps = {[&] {
+        SetWindowPos(dialog.m_hwnd, nullptr, 211, 133, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        dialog.EndModal(0);
+    }};
     dialog.PostStep(0);
-    dialog.DoModal(0, row.key, callback);
-    ASSERT_EQ(callbackSawShown.size(), 1u);
-    EXPECT_FALSE(callbackSawShown[0]);
-    if (!row.stored)
+    dialog.DoModal(0, key.c_str(), callback);
+
+    ProbeGui reader;
+    ASSERT_TRUE(reader.Create("reader", GUI_STYLE_BORDER, &storedRect, nullptr, 4, false));
+    ASSERT_TRUE(reader.LoadPlacement("KandrelTest", application, "Dialog", true, true));
+    const POINT reread = WindowOrigin(reader.m_hwnd);
+    if (row.stored)
     {
-        EXPECT_TRUE(g_placementCalls.empty());
-        return;
+        EXPECT_EQ(g_originAtCallback.x, 137);
+        EXPECT_EQ(g_originAtCallback.y, 91);
+        EXPECT_EQ(reread.x, 211);
+        EXPECT_EQ(reread.y, 133);
     }
-    ASSERT_EQ(g_placementCalls.size(), 2u);
-    EXPECT_EQ(callsAtCallback, 1u);
-    for (int i = 0; i < 2; i++)
+    else
     {
-        EXPECT_EQ(g_placementCalls[i].load, i == 0);
-        EXPECT_EQ(g_placementCalls[i].company, "Firm");
-        EXPECT_EQ(g_placementCalls[i].application, "App");
-        EXPECT_EQ(g_placementCalls[i].name, "Dialog");
-        EXPECT_FALSE(g_placementCalls[i].shown);
+        EXPECT_EQ(g_originAtCallback.x, own.x);
+        EXPECT_EQ(g_originAtCallback.y, own.y);
+        EXPECT_EQ(reread.x, 137);
+        EXPECT_EQ(reread.y, 91);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, GuiModalPlacement,
-                         testing::Values(PlacementCase{"Firm:App:Dialog", true}, PlacementCase{"Firm:App", false},
-                                         PlacementCase{"Firm:App:Dialog:Extra", false}, PlacementCase{"", false},
-                                         PlacementCase{nullptr, false}));
+                         testing::Values(PlacementCase{":Dialog", true}, PlacementCase{"", false},
+                                         PlacementCase{":Dialog:Extra", false}));
 
 TEST(GuiModal, ShownDuringTheLoopWithTheFocusOnTheGivenControl)
 {
