@@ -245,6 +245,9 @@ int64_t SGuiBase::OnEvent(int code, int64_t a, int64_t, void*)
             ShowWindow(g_tooltip->m_hwnd, SW_HIDE);
         }
         break;
+    case CTRL_EVENT_ENTER:
+        ShowOwnTooltip();
+        break;
     case CTRL_EVENT_NC_LDOWN:
     case CTRL_EVENT_SCROLL_DRAG:
         if (a && TrackScrollBar(*reinterpret_cast<const VEC2*>(a), code == CTRL_EVENT_NC_LDOWN))
@@ -266,6 +269,20 @@ int64_t SGuiBase::OnEvent(int code, int64_t a, int64_t, void*)
         break;
     }
     return 0;
+}
+
+void SGuiBase::ShowOwnTooltip()
+{
+    SGui* window = GetWindow();
+    // Only over the active window: a tooltip must not pop up over whatever
+    // the user works in while the pointer crosses a window behind it.
+    if (m_tooltip.IsEmpty() || !window || !window->m_hwnd || GetForegroundWindow() != window->m_hwnd)
+        return;
+    // Below the control's bottom-left corner.
+    const REC2& local = m_cell->m_localRect;
+    VEC2 point = {m_cell->m_rect.x + local.x, m_cell->m_rect.y + local.y + local.h};
+    window->MapToScreen(&point);
+    SShowTooltip(window, point.x, point.y, m_tooltip);
 }
 
 int64_t SGuiBase::OnNotify(SGuiBase*, int, int64_t, int64_t, void*)

@@ -214,6 +214,9 @@ private:
     // Caret off and the window's caret timer killed, when this control is
     // the window's caret control.
     void EndCaret();
+    // The control's tooltip below its bottom-left corner, when it has one
+    // and its window is the foreground window.
+    void ShowOwnTooltip();
 };
 
 // The serial number the next control takes; starts at ID_USER.

@@ -1,13 +1,17 @@
 #include "gui/SGuiFactory.h"
 
+#include <algorithm>
+
 #include "core/SJsonItem.h"
 #include "core/SJsonObj.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SGuiBase.h"
+#include "gui/SGuiButton.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiLayoutMath.h"
 #include "gui/SGuiPage.h"
+#include "gui/SGuiThumbnail.h"
 #include "gui/SGuiTip.h"
 
 namespace
@@ -26,11 +30,46 @@ void ApplyButtonKeys(SGuiBase* ctrl, const SJsonObj* object, const SString& capt
     ApplyCaptionKeys(ctrl, object, caption);
 }
 
+SGuiBase* ConstructButton()
+{
+    return new SGuiButton;
+}
+
+SGuiBase* ConstructThumbnail()
+{
+    return new SGuiThumbnail;
+}
+
+int ReadClamped(const SJsonObj* object, const char* name, int64_t high)
+{
+    return static_cast<int>(std::clamp<int64_t>(object->ReadInt(name), 0, high));
+}
+
+// Tile geometry in place of Create's defaults, the vertical scroll step of
+// one row; in edit mode sample items for the layout editor.
+void ApplyThumbnailKeys(SGuiBase* ctrl, const SJsonObj* object, const SString&, bool edit, bool)
+{
+    SGuiThumbnail* grid = static_cast<SGuiThumbnail*>(ctrl);
+    grid->SetSpace(ReadClamped(object, "space", 255));
+    grid->SetTileSize(ReadClamped(object, "width", 65535), ReadClamped(object, "height", 65535));
+    grid->SetLabelHeight(ReadClamped(object, "labelHeight", 65535));
+    grid->UpdateScrollSteps();
+    if (!edit)
+        return;
+    for (int i = 1; i <= 16; i++)
+    {
+        SString caption;
+        caption.Format("Label %d", i);
+        grid->AddItem(nullptr, caption, ID_LAST);
+    }
+}
+
 // Every type code the factory serves. A type whose class exists registers
 // its constructor here; until then only a creation hook builds it, and the
 // factory then applies the type's keys to what the hook returned.
 const SCtrlType CTRL_TYPES[] = {
-    {CTRL_TYPE_BTN, nullptr, ApplyButtonKeys},
+    {CTRL_TYPE_BTN, ConstructButton, ApplyButtonKeys},
+    {CTRL_TYPE_THU, ConstructThumbnail, ApplyThumbnailKeys},
 };
 
 // Takes the control out of its cell's list and deletes it, keeping the

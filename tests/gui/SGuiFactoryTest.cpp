@@ -165,9 +165,10 @@ TEST_F(GuiFactoryTest, AnUnknownTypeLeavesItsCellUnchanged)
     EXPECT_EQ(SGui::CreateCtrlFromJson(nullptr, &window.m_root, -1, &window, false), nullptr);
     EXPECT_EQ(window.m_root.m_kind, GUI_CELL_COLS);
     EXPECT_EQ(window.m_root.m_cells.GetCount(), 2);
-    // Without a window no hook is asked.
-    std::unique_ptr<SJsonObj> button = ParseObject(Object(CTRL_TYPE_BTN).c_str());
-    EXPECT_EQ(SGui::CreateCtrlFromJson(button.get(), &window.m_root, -1, nullptr, false), nullptr);
+    // Without a window no hook is asked: a type only the hook builds gives nothing.
+    window.m_types.insert(CTRL_TYPE_LST);
+    std::unique_ptr<SJsonObj> list = ParseObject(Object(CTRL_TYPE_LST).c_str());
+    EXPECT_EQ(SGui::CreateCtrlFromJson(list.get(), &window.m_root, -1, nullptr, false), nullptr);
     EXPECT_EQ(window.m_root.m_cells.GetCount(), 2);
 }
 
