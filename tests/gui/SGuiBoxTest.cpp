@@ -442,6 +442,16 @@ TEST_P(GuiBoxBuilt, LoadsWithTheCallersCaptionAndItsRowsFillTheClient)
     EXPECT_STREQ(text, "Caller's caption");
     EXPECT_EQ(box.m_minWidth, 100);
     EXPECT_EQ(box.m_minHeight, 100);
+    // The layout's buttons are looked up by name.
+    const bool yesNo = type == BOX_TYPE_YESNO || type == BOX_TYPE_YESNOCANCEL;
+    const bool retry = type == BOX_TYPE_RETRYCANCEL || type == BOX_TYPE_RETRYIGNORECANCEL;
+    EXPECT_EQ(box.m_ok != nullptr, !yesNo && !retry);
+    EXPECT_EQ(box.m_yes != nullptr, yesNo);
+    EXPECT_EQ(box.m_no != nullptr, yesNo);
+    EXPECT_EQ(box.m_cancel != nullptr, type == BOX_TYPE_OKCANCEL || type == BOX_TYPE_YESNOCANCEL || retry ||
+                                           type == BOX_TYPE_COLOR || type == BOX_TYPE_INPUT ||
+                                           type == BOX_TYPE_INPUTMULTI || type == BOX_TYPE_LIST ||
+                                           type == BOX_TYPE_GOTO);
 
     // Types 12 and 13 leave one pixel: their rows add up to one less than
     // the client.
