@@ -12,6 +12,7 @@
 #include "gui/SGuiLayoutMath.h"
 #include "gui/SGuiPage.h"
 #include "gui/SGuiThumbnail.h"
+#include "gui/SGuiText.h"
 #include "gui/SGuiTip.h"
 
 namespace
@@ -64,12 +65,46 @@ void ApplyThumbnailKeys(SGuiBase* ctrl, const SJsonObj* object, const SString&, 
     }
 }
 
+SGuiBase* ConstructText()
+{
+    return new SGuiText;
+}
+
+// A text control's keys; a control that a hook returned for the code and
+// that is no text control takes the caption keys only.
+void ApplyTextKeys(SGuiBase* ctrl, const SJsonObj* object, const SString& caption, bool edit, bool)
+{
+    ApplyCaptionKeys(ctrl, object, caption);
+    SGuiText* text = dynamic_cast<SGuiText*>(ctrl);
+    if (!text)
+        return;
+    const int margin = static_cast<int>(object->ReadInt("margin"));
+    text->m_marginLeft = text->m_marginTop = text->m_marginRight = text->m_marginBottom = margin;
+    text->UpdateLayout();
+    // The layout editor's sample shows a keyword.
+    if (edit && text->m_keywords.FindSorted("int") < 0)
+        text->AddKeyword("int", text->m_keywordColor, false);
+}
+
+// The placeholder of a control the application makes through its hooks.
+void ApplyUserKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool, bool builtHere)
+{
+    if (!builtHere)
+        return;
+    ctrl->SetCaption("User Control");
+    ctrl->m_align = ALIGN_CENTER | ALIGN_MIDDLE;
+    ctrl->m_backColor = 0xF8F8F8;
+    ctrl->m_textColor = 0x080808;
+}
+
 // Every type code the factory serves. A type whose class exists registers
 // its constructor here; until then only a creation hook builds it, and the
 // factory then applies the type's keys to what the hook returned.
 const SCtrlType CTRL_TYPES[] = {
     {CTRL_TYPE_BTN, ConstructButton, ApplyButtonKeys},
     {CTRL_TYPE_THU, ConstructThumbnail, ApplyThumbnailKeys},
+    {CTRL_TYPE_TXT, ConstructText, ApplyTextKeys},
+    {CTRL_TYPE_USR, ConstructText, ApplyUserKeys},
 };
 
 // Takes the control out of its cell's list and deletes it, keeping the

@@ -6,6 +6,7 @@
 #include "core/SStream.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
+#include "gui/SGuiFactory.h"
 #include "gui/SInit.h"
 #include "platform/SFont.h"
 

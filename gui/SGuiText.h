@@ -14,7 +14,6 @@
 
 class SStream;
 
-
 // The toolkit's text control. Without TEXT_STYLE_EDIT a label: its text drawn
 // into the control, optionally word-wrapped, as bullets, or with the status
 // bar or group-title look. With it a plain-text editor of 8-bit lines with a

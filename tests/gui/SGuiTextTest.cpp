@@ -11,11 +11,14 @@
 #include "core/SClipboard.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiFactory.h"
 #include "gui/SInit.h"
 #include "platform/SFont.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
+#include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -133,7 +136,7 @@ TEST(GuiText, CreateGivesEachLookItsColoursAndDefaults)
     {
         SCOPED_TRACE(row.style);
         SGuiText text;
-        EXPECT_EQ(CTRL_TYPE_TXT, text.m_typeCode);
+        EXPECT_EQ(0x545854u, text.m_typeCode);  // "TXT"
         ASSERT_TRUE(text.Create(row.style));
         EXPECT_EQ(row.back, text.m_backColor);
         EXPECT_EQ(row.textColour, text.m_textColor);
@@ -792,6 +795,7 @@ bool WaitForShift(bool down)
 
 TEST(GuiTextKeys, DeleteWithShiftHeldTakesTheWholeCaretLine)
 {
+    DesktopInputLock input;
     ProbeGui window;
     const REC2 rect = {0, 0, 200, 100};
     ASSERT_TRUE(window.Create("shift", 0, &rect, nullptr, 4, false));
@@ -817,4 +821,145 @@ TEST(GuiTextKeys, DeleteWithShiftHeldTakesTheWholeCaretLine)
     EXPECT_EQ("ac|def", Lines(*text));
     window.m_visible = false;
     ShowWindow(window.m_hwnd, SW_HIDE);
+}
+
+TEST(GuiTextDraw, RunsScrolledPastTheLeftEdgeStartAtTheTextArea)
+{
+    const auto draw = [](SImage* image, const char* line, int scrollX) {
+        LooseText loose(TEXT_STYLE_EDIT, REC2{0, 0, 40, 30});
+        SGuiText* text = loose.text;
+        text->m_marginLeft = 10;
+        text->m_textColor = 0xFFFFFF;
+        text->UpdateLayout();
+        text->SetText(line);
+        text->m_contentWidth = static_cast<int>(std::strlen(line));
+        text->m_viewWidth = text->GetVisibleColumns();
+        text->m_contentHeight = 1;
+        text->m_viewHeight = 1;
+        text->m_scrollX = scrollX;
+        REC2 inner = text->GetInnerRect();
+        Render(image, 40, 30, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+        EXPECT_EQ(scrollX, text->m_scrollX);
+    };
+    SImage scrolled;
+    SImage reference;
+    draw(&scrolled, "abcdefgh", 3);
+    draw(&reference, "defgh", 0);
+    ASSERT_GT(InkIn(reference, REC2{10, 0, 30, 30}, 0x25201C), 0);
+    EXPECT_EQ(0, InkIn(scrolled, REC2{0, 0, 10, 30}, 0x25201C));  // nothing in the margin
+    EXPECT_EQ(0, std::memcmp(scrolled.GetPixels(), reference.GetPixels(), 40 * 30 * 4));
+}
+
+TEST(GuiTextDraw, AnEditorWithoutTextDrawsNoLinesAndEndsItsCaret)
+{
+    ProbeGui window;
+    ASSERT_TRUE(window.Create("caret", 0, nullptr, nullptr, 4, false));
+    SGuiText* text = AddText(&window, TEXT_STYLE_EDIT);
+    text->m_caretActive = true;
+    window.m_caretCtrl = text;
+    REC2 inner = text->GetInnerRect();
+    SImage image;
+    Render(&image, 200, 100, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+    EXPECT_FALSE(text->m_caretActive);
+    EXPECT_EQ(nullptr, window.m_caretCtrl);
+    EXPECT_EQ(0, InkIn(image, inner, 0x303030));
+}
+
+TEST(GuiTextLayout, LayoutEventPlacesTheTextAreaInTheNewCell)
+{
+    LooseText loose(TEXT_STYLE_EDIT);
+    loose.text->m_marginLeft = 3;
+    loose.cell.m_localRect = REC2{0, 0, 120, 50};
+    loose.text->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    EXPECT_EQ("3,0,117,50", Rect(loose.text->m_textArea));
+    // A vertical bar that shows takes its width from the text area.
+    loose.text->m_vScroll = true;
+    loose.text->SetContentSize(0, 10);
+    loose.text->SetViewSize(0, 2);
+    loose.text->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    EXPECT_EQ("3,0,109,50", Rect(loose.text->m_textArea));
+}
+
+TEST(GuiTextDraw, LabelTextTakesItsFontColourAndMargins)
+{
+    const struct
+    {
+        const char* name;
+        uint64_t option;
+        bool enabled;
+        int font;
+        uint32_t colour;
+    } rows[] = {
+        {"plain", 0, true, 0, LABEL_INK},
+        {"bold", TEXT_OPTION_BOLD, true, 1, LABEL_INK},
+        {"read-only", TEXT_OPTION_READONLY, true, 0, 0x707070},
+        {"disabled", 0, false, 0, 0x707070},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        LooseText loose(0, REC2{0, 0, 200, 40});
+        SGuiText* text = loose.text;
+        text->m_backColor = LABEL_BACK;
+        text->m_disabledBackColor = LABEL_BACK;
+        text->m_textColor = LABEL_INK;
+        text->m_marginLeft = 7;
+        text->SetCaption("Label");
+        text->m_option = row.option;
+        text->m_enabled = row.enabled;
+        REC2 inner = text->GetInnerRect();
+        SImage drawn;
+        Render(&drawn, 200, 40, [&](SGpu* gpu) { text->Draw(gpu, &inner); });
+        SImage reference;
+        Render(&reference, 200, 40, [&](SGpu* gpu) {
+            gpu->FillRectangle(&inner, LABEL_BACK);
+            gpu->m_font = &g_fonts[row.font];
+            const REC2 box = {7, 2, 200 - 9, 36};
+            gpu->DrawString("Label", &box, row.colour, ALIGN_MIDDLE, 5);
+        });
+        EXPECT_EQ(0, std::memcmp(drawn.GetPixels(), reference.GetPixels(), 200 * 40 * 4));
+    }
+}
+
+TEST(GuiTextFactory, LayoutKeysOfTextControlsAndTheUserPlaceholder)
+{
+    ProbeGui window;
+    const REC2 rect = {0, 0, 200, 100};
+    ASSERT_TRUE(window.Create("factory", 0, &rect, nullptr, 4, false));
+    SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+    cell->m_kind = GUI_CELL_CTRL;
+    cell->m_localRect = REC2{0, 0, 200, 100};
+    for (bool edit : {false, true})
+    {
+        SCOPED_TRACE(edit);
+        const std::string keys = "{\"type\":" + std::to_string(CTRL_TYPE_TXT) +
+                                 ",\"style\":1,\"caption\":\"A\\\\nB\",\"align\":17,\"margin\":3,\"imageMode\":5}";
+        std::unique_ptr<SJsonObj> object = ParseObject(keys.c_str());
+        SGuiText* text =
+            dynamic_cast<SGuiText*>(SGui::CreateCtrlFromJson(object.get(), cell, -1, &window, edit));
+        ASSERT_NE(nullptr, text);
+        EXPECT_EQ("A|B", Lines(*text));
+        EXPECT_EQ(17u, text->m_align);
+        EXPECT_EQ(5, text->m_imageMode);
+        EXPECT_EQ(3, text->m_marginLeft);
+        EXPECT_EQ(3, text->m_marginBottom);
+        EXPECT_EQ(3, text->m_textArea.x);  // laid out with the margins
+        EXPECT_EQ(edit ? 1 : 0, text->m_keywords.GetCount());
+        if (edit)
+        {
+            EXPECT_EQ(0, text->m_keywords.FindSorted("int"));
+            EXPECT_EQ(0xD69C56u, text->m_keywordColors[0]);
+            EXPECT_FALSE(text->m_keywordBold[0]);
+        }
+    }
+
+    const std::string user = "{\"type\":" + std::to_string(CTRL_TYPE_USR) + "}";
+    std::unique_ptr<SJsonObj> object = ParseObject(user.c_str());
+    SGuiText* placeholder =
+        dynamic_cast<SGuiText*>(SGui::CreateCtrlFromJson(object.get(), &window.m_root, -1, &window, false));
+    ASSERT_NE(nullptr, placeholder);
+    EXPECT_STREQ("User Control", placeholder->GetCaption().GetText());
+    EXPECT_EQ(static_cast<uint32_t>(ALIGN_CENTER | ALIGN_MIDDLE), placeholder->m_align);
+    EXPECT_EQ(0xF8F8F8u, placeholder->m_backColor);
+    EXPECT_EQ(0x080808u, placeholder->m_textColor);
 }
