@@ -453,6 +453,8 @@ TEST_P(GuiBoxBuilt, LoadsWithTheCallersCaptionAndItsRowsFillTheClient)
                                            type == BOX_TYPE_INPUTMULTI || type == BOX_TYPE_LIST ||
                                            type == BOX_TYPE_GOTO);
 
+    EXPECT_EQ(box.m_items[0] != nullptr, type != BOX_TYPE_COLOR && type != BOX_TYPE_LIST);
+
     // Types 12 and 13 leave one pixel: their rows add up to one less than
     // the client.
     const int leftOver = type == BOX_TYPE_FIND || type == BOX_TYPE_REPLACE ? 1 : 0;

@@ -158,6 +158,8 @@ TEST(GuiBusy, BuildsFromItsLayoutWithTheCallersCaption)
     EXPECT_EQ(busy.GetClientSize().x, 400);
     EXPECT_EQ(busy.GetClientSize().y, 100);
     EXPECT_EQ(busy.m_minWidth, 100);
+    ASSERT_NE(busy.m_message, nullptr);
+    EXPECT_STREQ(busy.m_message->GetCaption(), "Please wait...");
     EXPECT_EQ(busy.m_thread, &worker);
     EXPECT_FALSE(worker.IsRunning());
 }
