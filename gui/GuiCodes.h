@@ -199,6 +199,17 @@ enum
     GUI_MSG_BOX_OK = WM_APP + 2040,   // a stock dialog to itself
 };
 
+// --- Stock dialog answers: the modal result of a stock dialog ---------------------
+enum
+{
+    BOX_RESULT_OK = 0,
+    BOX_RESULT_YES = 1,
+    BOX_RESULT_NO = 2,
+    BOX_RESULT_RETRY = 3,
+    BOX_RESULT_IGNORE = 4,
+    BOX_RESULT_CANCEL = -1,
+};
+
 // --- Window styles: gui/WindowStyles.h ------------------------------------------------
 
 // --- Layout cells ---------------------------------------------------------------------

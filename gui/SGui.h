@@ -21,6 +21,10 @@ class SJsonObj;
 class SStream;
 class SSurface;
 
+// Called by SGui::DoModal once, after the placement was restored and before
+// the window is shown, with (window, 0, 0).
+using SModalCallback = void (*)(SGui* window, int64_t a, int64_t b);
+
 // A toolkit window or dialog: one Win32 window of class GUI_CLASS_NAME,
 // drawn entirely by the toolkit through its own renderer, with a tree of
 // layout cells that holds the controls. Applications derive from it and
@@ -160,6 +164,20 @@ public:
     // then its owner when it answered 0; then the new one of the gain, then
     // its owner when it answered 0.
     void SetFocusCtrl(SGuiBase* ctrl, bool notify);
+
+    // --- Modal loop ------------------------------------------------------------------
+    // Disables every other visible, input-taking, non-child window on this
+    // window's chain of parent windows; answers exactly those it disabled.
+    SArray<SGui*> DisableParents();
+    // Runs this window as a modal dialog: parents disabled, the placement
+    // loaded and saved under a "company:application:name" key, shown, a
+    // message loop for every window of the thread until EndModal. Answers
+    // the modal result, or BOX_RESULT_CANCEL at once when the window does
+    // not exist.
+    int64_t DoModal(ID focusId, const char* placementKey, SModalCallback callback);
+    // Ends the running modal loop of this window with the result; false
+    // outside a loop or when GUI_EVENT_END_MODAL answers -1.
+    bool EndModal(int64_t result);
 
     // --- Repaint --------------------------------------------------------------------------
     // From any thread: one GUI_MSG_REPAINT at a time, none while hidden.
