@@ -333,6 +333,7 @@ private:
     void OnFrameCreate();
     void OnFrameSize(WPARAM kind);
     void OnMinMaxInfo(MINMAXINFO* info);
+    void OnPosChanging(WINDOWPOS* pos);
     // The hit code of a screen point (signed 16-bit coordinates in lParam).
     LRESULT FrameHitTest(LPARAM lParam);
     void OnNcMouseMove();

@@ -98,6 +98,30 @@ void SGui::OnMinMaxInfo(MINMAXINFO* info)
     info->ptMaxSize.y = work.h;
 }
 
+void SGui::OnPosChanging(WINDOWPOS* pos)
+{
+    if (!pos || (pos->flags & SWP_NOSIZE) || !IsZoomed(m_hwnd))
+        return;
+    // A maximised window keeps filling the work area of its monitor. Under
+    // Wine the X11 side hands an earlier size back once the renderer's first
+    // frame has made its drawable for a window that was maximised while
+    // hidden; taking it would leave the window maximised at its normal size.
+    RECT proposed = {pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy};
+    if (pos->flags & SWP_NOMOVE)
+        GetWindowRect(m_hwnd, &proposed);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
+    if (!GetMonitorInfoA(MonitorFromRect(&proposed, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    pos->cx = monitor.rcWork.right - monitor.rcWork.left;
+    pos->cy = monitor.rcWork.bottom - monitor.rcWork.top;
+    if (!(pos->flags & SWP_NOMOVE))
+    {
+        pos->x = monitor.rcWork.left;
+        pos->y = monitor.rcWork.top;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Hit test
 

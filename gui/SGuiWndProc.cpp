@@ -152,6 +152,9 @@ LRESULT SGui::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETMINMAXINFO:
         OnMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
         break;
+    case WM_WINDOWPOSCHANGING:
+        OnPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
     case WM_DISPLAYCHANGE:
         InvalidateRect(hwnd, nullptr, FALSE);
         break;

@@ -382,13 +382,19 @@ TEST(GuiDisable, DropsHoverAndFocusTakesInputAwayAndRepeatsNothing)
     EXPECT_FALSE(window.m_inputEnabled);
     EXPECT_EQ(window.m_hoverCtrl, nullptr);
     EXPECT_EQ(SGui::GetFocusCtrl(), nullptr);
-    ASSERT_EQ(g_seen.size(), 3u);
+    // The focused control held the Win32 focus for the window: dropping it
+    // takes that from the window too, and the window hears of its loss.
+    ASSERT_EQ(g_seen.size(), 4u);
     EXPECT_EQ(g_seen[0].code, CTRL_EVENT_LEAVE);
     EXPECT_EQ(g_seen[0].sender, hovered);
     EXPECT_EQ(g_seen[1].code, CTRL_EVENT_FOCUS);
     EXPECT_EQ(g_seen[1].a, 0);
     EXPECT_EQ(g_seen[1].sender, focused);
     EXPECT_EQ(g_seen[2].code, GUI_NOTIFY_FOCUS);
+    EXPECT_EQ(g_seen[3].code, GUI_EVENT_FOCUS);
+    EXPECT_EQ(g_seen[3].a, 0);
+    EXPECT_EQ(g_seen[3].sender, &window);
+    EXPECT_NE(GetFocus(), window.m_hwnd);
     // The veil needs a repaint.
     MSG message;
     EXPECT_TRUE(PeekMessageA(&message, window.m_hwnd, GUI_MSG_REPAINT, GUI_MSG_REPAINT, PM_NOREMOVE));
