@@ -457,12 +457,20 @@ TEST(GuiLayoutFormat, BuildingSendsLayoutThenPagesThenReadyAndShowsNothing)
     } window;
     g_seen.clear();
     Build(&window, "{\"root\":{\"type\":4,\"cells\":[" + Entry(0, EMPTY) + "," + Entry(0, EMPTY) + "]}}");
+    // Placing the window moves it, which the window procedure reports on its
+    // own; the building steps are what this test follows.
     std::vector<int> codes;
+    std::vector<const void*> senders;
     for (const SeenEvent& seen : g_seen)
+    {
+        if (seen.code == GUI_EVENT_MOVE)
+            continue;
         codes.push_back(seen.code);
-    EXPECT_EQ(codes, (std::vector<int>{GUI_EVENT_CREATE, GUI_EVENT_LAYOUT, -1, -1, GUI_EVENT_READY}));
-    EXPECT_EQ(g_seen[2].sender, &window.m_pages2[0]);
-    EXPECT_EQ(g_seen[3].sender, &window.m_pages2[1]);
+        senders.push_back(seen.sender);
+    }
+    ASSERT_EQ(codes, (std::vector<int>{GUI_EVENT_CREATE, GUI_EVENT_LAYOUT, -1, -1, GUI_EVENT_READY}));
+    EXPECT_EQ(senders[2], &window.m_pages2[0]);
+    EXPECT_EQ(senders[3], &window.m_pages2[1]);
     EXPECT_FALSE(IsWindowVisible(window.m_hwnd));
     g_seen.clear();
 }

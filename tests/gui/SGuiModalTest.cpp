@@ -92,12 +92,15 @@ void MakeDialog(ModalGui* dialog, HWND parent, uint64_t style = GUI_STYLE_BORDER
     ASSERT_TRUE(dialog->Create("dialog", style, &rect, parent, 4, false));
 }
 
+// The modal steps a window saw. Focus changes and moves come from the window
+// procedure as the window shows and hides, and are left out.
 std::vector<int> SeenWindowCodes(const SGui* window)
 {
     std::vector<int> codes;
     for (const SeenEvent& seen : g_seen)
     {
-        if (seen.sender == window && seen.code != GUI_EVENT_CREATE)
+        if (seen.sender == window && seen.code != GUI_EVENT_CREATE && seen.code != GUI_EVENT_FOCUS &&
+            seen.code != GUI_EVENT_MOVE)
             codes.push_back(seen.code);
     }
     return codes;

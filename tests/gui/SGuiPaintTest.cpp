@@ -77,6 +77,8 @@ void CreateColoured(ProbeGui& window, const char* caption, uint64_t style, int w
     window.m_borderColor = RED;
     window.m_captionColor = GREEN;
     window.m_backgroundColor = BLUE;
+    // The empty root cell fills the client with the cell colour.
+    window.m_cellColor = BLUE;
     Show(window);
 }
 
