@@ -2,16 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/GuiCodes.h"
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiText.h"
+#include "platform/SGpu.h"
+#include "platform/SImage.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -168,12 +174,71 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"RetryIgnoreCancelIgnore", BOX_TYPE_RETRYIGNORECANCEL, CLICK, "IGNORE",
                                BOX_RESULT_IGNORE, "ignore "},
                     AnswerCase{"InputEnter", BOX_TYPE_INPUT, ENTER, nullptr, BOX_RESULT_OK, "ok "},
-                    // Ctrl+Enter is not driven here: under Wine a Ctrl injected
-                    // in this test program does not reach GetAsyncKeyState.
+                    // Ctrl+Enter needs the real key state: driven through the
+                    // window procedure further down.
                     AnswerCase{"InputMultiEnter", BOX_TYPE_INPUTMULTI, ENTER, nullptr, NOT_ENDED, ""},
                     AnswerCase{"SectionEnterOutsideText", BOX_TYPE_SECTION, ENTER, nullptr, NOT_ENDED, ""},
                     AnswerCase{"FindEnter", BOX_TYPE_FIND, ENTER, nullptr, BOX_RESULT_OK, "ok "}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.label); });
+
+TEST(GuiBox, MultiLineInputKeepsRunningOnEnterAndEndsOnCtrlEnterThroughTheWindowProcedure)
+{
+    DesktopInputLock input;
+    TestBox box;
+    ASSERT_TRUE(box.Create(BOX_TYPE_INPUTMULTI, "Notes", nullptr));
+    ASSERT_NE(box.m_items[0], nullptr);
+    const int textId = box.m_items[0]->m_id;
+    bool modalAfterEnter = false;
+    std::string hooksAfterEnter = "unset";
+    bool ctrlDown = false;
+    auto sendCtrl = [](bool up) {
+        INPUT key = {};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = VK_CONTROL;
+        key.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        SendInput(1, &key, sizeof(key));
+    };
+    box.m_steps = {[&] {
+                       PostMessageA(box.m_hwnd, WM_KEYDOWN, VK_RETURN, 1);
+                       box.PostStep(1);
+                   },
+                   [&] {
+                       modalAfterEnter = box.m_modal;
+                       hooksAfterEnter = box.m_hooks;
+                       // Wine may reset an injected modifier while a window
+                       // activates: the press is sent again until it holds.
+                       for (int attempt = 0; attempt < 5 && !ctrlDown; attempt++)
+                       {
+                           sendCtrl(false);
+                           for (int i = 0; i < 40 && !ctrlDown; i++)
+                           {
+                               PumpGuiMessages();
+                               ctrlDown = GetAsyncKeyState(VK_CONTROL) < 0;
+                               if (!ctrlDown)
+                                   Sleep(10);
+                           }
+                       }
+                       PostMessageA(box.m_hwnd, WM_KEYDOWN, VK_RETURN, 1);
+                       box.PostStep(2);
+                   },
+                   [&] {
+                       sendCtrl(true);
+                       box.EndModal(NOT_ENDED);
+                   }};
+    box.PostStep(0);
+    const int64_t result = box.DoModal(textId, nullptr, nullptr);
+    for (int i = 0; i < 200 && GetAsyncKeyState(VK_CONTROL) < 0; i++)
+    {
+        PumpGuiMessages();
+        Sleep(10);
+    }
+    PumpGuiMessages();
+    EXPECT_TRUE(modalAfterEnter);
+    EXPECT_EQ(hooksAfterEnter, "");
+    ASSERT_TRUE(ctrlDown);
+    EXPECT_EQ(result, BOX_RESULT_OK);
+    EXPECT_EQ(box.m_hooks, "ok ");
+}
 
 TEST(GuiBox, EnterNeedsAnEnabledButton)
 {
@@ -478,6 +543,83 @@ TEST_P(GuiBoxBuilt, LoadsWithTheCallersCaptionAndItsRowsFillTheClient)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, GuiBoxBuilt, testing::Range(0, static_cast<int>(BOX_TYPE_COUNT)));
+
+namespace
+{
+// Rows of the label's inner rectangle where the label drew anything that a
+// blank label does not: the first and last such row, or {-1, -1}.
+std::pair<int, int> InkRows(SGuiText* label)
+{
+    const REC2 inner = label->GetInnerRect();
+    const int width = inner.x + inner.w;
+    const int height = inner.y + inner.h;
+    auto render = [&](SImage* image) {
+        SGpu gpu;
+        EXPECT_TRUE(gpu.CreateOffscreen(width, height));
+        EXPECT_TRUE(gpu.BeginDraw());
+        REC2 rect = inner;
+        label->Draw(&gpu, &rect);
+        EXPECT_TRUE(gpu.EndDraw());
+        EXPECT_TRUE(gpu.CaptureToImage(image, nullptr));
+    };
+    const SString caption = label->GetCaption();
+    SImage drawn;
+    render(&drawn);
+    label->SetCaption("");
+    SImage blank;
+    render(&blank);
+    label->SetCaption(caption);
+    std::pair<int, int> rows = {-1, -1};
+    if (drawn.GetWidth() != width || blank.GetWidth() != width)
+        return rows;
+    for (int y = inner.y; y < height; y++)
+    {
+        const uint8_t* a = drawn.GetPixels() + static_cast<size_t>(y) * width * 4;
+        const uint8_t* b = blank.GetPixels() + static_cast<size_t>(y) * width * 4;
+        if (std::memcmp(a + inner.x * 4, b + inner.x * 4, static_cast<size_t>(inner.w) * 4) != 0)
+        {
+            if (rows.first < 0)
+                rows.first = y;
+            rows.second = y;
+        }
+    }
+    return rows;
+}
+}  // namespace
+
+TEST(GuiMessageBox, LongTextWrapsInsideTheBox)
+{
+    struct Case
+    {
+        const char* text;
+        bool wraps;
+    };
+    const Case cases[] = {
+        {"Saved.", false},
+        {"The folder could not be brought up to date because the download service did not answer in time; "
+         "the next attempt starts in a few minutes.",
+         true},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.text);
+        SGuiBox box;
+        ASSERT_TRUE(box.Create(BOX_TYPE_OK, "Notice", nullptr));
+        box.SetItemText(row.text, 0);
+        box.UpdateLayout(nullptr, nullptr);
+        SGuiText* label = dynamic_cast<SGuiText*>(box.m_items[0]);
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->GetInnerRect().w, box.GetClientSize().x);
+        const std::pair<int, int> rows = InkRows(label);
+        ASSERT_GE(rows.first, 0);
+        const int lineHeight = static_cast<int>(label->GetLineHeight());
+        const int inkHeight = rows.second - rows.first + 1;
+        if (row.wraps)
+            EXPECT_GT(inkHeight, lineHeight);
+        else
+            EXPECT_LE(inkHeight, lineHeight);
+    }
+}
 
 namespace
 {

@@ -12,6 +12,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -340,6 +341,51 @@ TEST(GuiModal, ParentChainIsDisabledDuringTheLoopAndEnabledAfter)
     EXPECT_EQ(dialog.DisableParents().GetCount(), 0);
     parent.SetDisabled(false);
     grandparent.SetDisabled(false);
+}
+
+TEST(GuiModal, DisabledParentIgnoresClicksAndHitTestsNowhereUntilTheLoopEnds)
+{
+    DesktopInputLock input;
+    ProbeGui parent;
+    CreateShown(&parent, nullptr);
+    ProbeCtrl* ctrl = AddProbe(&parent);
+    parent.UpdateLayout(nullptr, nullptr);
+    const REC2 area = ctrl->m_cell->m_rect;
+    const int x = area.x + area.w / 2;
+    const int y = area.y + area.h / 2;
+    POINT screen = {x + parent.m_clientOriginX, y + parent.m_clientOriginY};
+    ClientToScreen(parent.m_hwnd, &screen);
+    // A click on the control through the window procedure: true when the
+    // control heard of the press.
+    auto clickReachesTheControl = [&] {
+        g_seen.clear();
+        const LPARAM point = MAKELPARAM(x + parent.m_clientOriginX, y + parent.m_clientOriginY);
+        SendMessageA(parent.m_hwnd, WM_MOUSEMOVE, 0, point);
+        SendMessageA(parent.m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        SendMessageA(parent.m_hwnd, WM_LBUTTONUP, 0, point);
+        bool pressed = false;
+        for (const SeenEvent& seen : g_seen)
+            pressed = pressed || (seen.sender == ctrl && seen.code == CTRL_EVENT_LDOWN);
+        return pressed;
+    };
+    auto hitTest = [&] { return SendMessageA(parent.m_hwnd, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)); };
+
+    ModalGui dialog;
+    MakeDialog(&dialog, parent.m_hwnd);
+    bool clickedDuring = true;
+    LRESULT hitDuring = HTCLIENT;
+    dialog.m_steps = {[&] {
+        clickedDuring = clickReachesTheControl();
+        hitDuring = hitTest();
+        dialog.EndModal(0);
+    }};
+    dialog.PostStep(0);
+    dialog.DoModal(0, nullptr, nullptr);
+    EXPECT_FALSE(clickedDuring);
+    EXPECT_EQ(hitDuring, HTNOWHERE);
+    EXPECT_TRUE(clickReachesTheControl());
+    EXPECT_EQ(hitTest(), HTCLIENT);
+    g_seen.clear();
 }
 
 TEST(GuiModal, ParentDeletedDuringTheLoopIsNotTouched)
