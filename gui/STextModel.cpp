@@ -460,12 +460,9 @@ bool STextModel::DeleteBackward()
     {
         if (line == 0)
             return false;
-        const int oldCount = m_lines.GetCount();
         const int joinColumn = LineLength(line - 1);
-        *m_lines[line - 1] = SString(*m_lines[line - 1], *m_lines[line]);
-        EraseLines(line, 1);
+        JoinWithNextLine(line - 1);
         SetSelectionRaw(line - 1, joinColumn, -1, -1, -1);
-        CheckGutterDigits(oldCount);
         return true;
     }
     m_lines[line]->Delete(column - 1, 1);
@@ -491,11 +488,16 @@ bool STextModel::DeleteForward()
     }
     if (line + 1 >= m_lines.GetCount())
         return false;
+    JoinWithNextLine(line);
+    return true;
+}
+
+void STextModel::JoinWithNextLine(int line)
+{
     const int oldCount = m_lines.GetCount();
     *m_lines[line] = SString(*m_lines[line], *m_lines[line + 1]);
     EraseLines(line + 1, 1);
     CheckGutterDigits(oldCount);
-    return true;
 }
 
 bool STextModel::CommentLines(bool add, int first, int last)

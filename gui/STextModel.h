@@ -209,6 +209,8 @@ private:
     void InsertEmptyLines(int index, int count);
     // Deletes count lines from index.
     void EraseLines(int index, int count);
+    // Appends the next line to line and removes it.
+    void JoinWithNextLine(int line);
     // Tells the host when the line count went from oldCount to a number of
     // another digit count while the gutter shows line numbers.
     void CheckGutterDigits(int oldCount);
