@@ -19,6 +19,7 @@
 #include "gui/SGui.h"
 #include "gui/SGuiBase.h"
 #include "gui/SGuiTip.h"
+#include "platform/SMediaServices.h"
 #include "platform/SCursor.h"
 #include "platform/SFont.h"
 #include "platform/SGpuApp.h"
@@ -56,9 +57,7 @@ int StartAndStop(uint32_t flags)
 {
     char appId[SAPP_ID_SIZE];
     std::snprintf(appId, sizeof(appId), "KC%lX", GetCurrentProcessId());
-    const DWORD start = GetTickCount();
     SInit(nullptr, flags, appId, "", 12.0f);
-    const DWORD startUp = GetTickCount() - start;
     if (!ClassExists(SWND_CLASS_NAME) || !ClassExists(GUI_CLASS_NAME))
         return STEP_CLASSES;
     const std::string name = std::string("@") + appId;
@@ -85,14 +84,21 @@ int StartAndStop(uint32_t flags)
     {
         // No sound device under Wine: the first failure is not one that may
         // pass, so there are no tries after it and no waits.
+        // The start is timed again on its own: the whole SInit also makes the
+        // Direct3D device, which a loaded machine slows down by seconds, while
+        // retrying would take ten half-second waits.
         if (g_directSound)
         {
             g_directSound->Release();
             g_directSound = nullptr;
         }
-        else if (startUp >= 3000)
+        else
         {
-            return STEP_AUDIO;
+            const DWORD audioStart = GetTickCount();
+            SStartAudioService(g_appWnd->GetHandle());
+            if (GetTickCount() - audioStart >= 2500)
+                return STEP_AUDIO;
+            SStopAudioService();
         }
     }
     if (g_netStarted)
