@@ -331,12 +331,12 @@ TEST(Startup, SecondStartGivesUpWaitingWithoutRunning)
 
 TEST(Startup, InstanceNameIsPerUserAndIdentifier)
 {
-    const std::string name = SInstanceMutexName("KANDREL").c_str();
+    const std::string name = SInstanceMutexName("KANDREL").GetText();
     char user[257] = {};
     DWORD size = sizeof(user);
     ASSERT_TRUE(GetUserNameA(user, &size));
     EXPECT_EQ(name, std::string("Local\\@KANDREL.") + user);
-    EXPECT_NE(name, SInstanceMutexName("KANDREX").c_str());
+    EXPECT_NE(name, std::string(SInstanceMutexName("KANDREX").GetText()));
 }
 
 TEST(Startup, LoadResourceWritesAtThePositionOrNothing)
