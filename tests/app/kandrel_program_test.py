@@ -5,9 +5,10 @@
         --window-probe EXE --stub-curl EXE --work DIR --build DIR
 
 GROUP is one of:
-  modes      the four command-line modes on copies of generated files, against
-             the oracle below (bytes, digests, TAB/CRLF indentation, member
-             order); a failing mode shows its box, the only window of the run,
+  modes      the four command-line modes on copies of generated files (those
+             below and the demo's published catalogue), against the oracle
+             below (bytes, digests, TAB/CRLF indentation, member order); a
+             failing mode shows its box, the only window of the run,
              and leaves every file unchanged; the per-user folder and the
              registry stay untouched
   upload     -upload runs the stand-in curl at "C:\\Program Files\\curl\\curl.exe"
@@ -413,11 +414,37 @@ def registry_has_key(wine):
 
 # --- Groups ---------------------------------------------------------------------------
 
+def demo_cases(wine):
+    """Cases on the files the demo's content generator publishes: stamping the
+    digests they already carry must give back the very same bytes."""
+    out = os.path.join(wine.work, "demo")
+    shutil.rmtree(out, ignore_errors=True)
+    subprocess.run([sys.executable, os.path.join(ROOT, "demo", "make_demo.py"), "--product-exe",
+                    wine.options.stub_curl, out], check=True, stdout=subprocess.DEVNULL)
+    served = os.path.join(out, "scenarios", "update", "download")
+    read = lambda name: open(os.path.join(served, name), "rb").read()
+    catalogue = read("Rb7qLmW2")
+    product = json.loads(catalogue.decode("latin-1"))["apps"][0]["id"]
+    check(oracle_make_zip(catalogue, read("Kx4pTn9D")) == catalogue and
+          oracle_make_app(catalogue, read(product), product, None, None) == catalogue,
+          "demo: the oracle gives back the published catalogue")
+    return [
+        ("demo-zip", {"db.jsn": catalogue, "thumbs.zip": read("Kx4pTn9D")},
+         ["-makeZip", "@db.jsn", "@thumbs.zip"]),
+        ("demo-app", {"db.jsn": catalogue, "product.zip": read(product)},
+         ["-makeApp", "@db.jsn", "@product.zip", product]),
+        ("demo-app-changelog", {"db.jsn": catalogue, "product.zip": read(product),
+                                "changelog.txt": b"Changes\r\n\x95 1.2 faster start\r\n"},
+         ["-makeApp", "@db.jsn", "@product.zip", product, "@changelog.txt"]),
+    ], catalogue
+
+
 def group_modes(wine):
     for folder in user_folders(wine):
         shutil.rmtree(folder)
     wine.run(["wine", "reg", "delete", "HKCU\\Software\\Orlessan", "/f"])
-    for name, files, arguments in MODE_CASES:
+    demo, published = demo_cases(wine)
+    for name, files, arguments in MODE_CASES + demo:
         print("case " + name, flush=True)
         folder = make_case(wine, name, files)
         before = snapshot(folder)
@@ -438,6 +465,8 @@ def group_modes(wine):
             continue
         check(b"\n" not in got.replace(b"\r\n", b""), name + ": CRLF line ends only")
         check(not got.endswith(b"\n"), name + ": no final line end")
+        if name in ("demo-zip", "demo-app"):
+            check(got == published, name + ": the published catalogue comes back byte for byte")
         del after[target], before[target]
         check(after == before, name + ": no other file changed")
     check(not user_folders(wine), "the modes made no per-user folder")
