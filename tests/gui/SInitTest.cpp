@@ -86,6 +86,27 @@ int StartLate(const char* appId, DWORD delayMs, bool makeWindow)
     return result;
 }
 
+// The test's signal that ends a HoldTheName child.
+std::string ReleaseEventName(const char* appId)
+{
+    return std::string("Local\\") + appId + ".release";
+}
+
+// Takes the single-instance name and keeps it, without a window, until the
+// test signals the release: however slowly a second start comes up, it finds
+// the name held for as long as the test needs.
+int HoldTheName(const char* appId)
+{
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, ReleaseEventName(appId).c_str());
+    if (!release)
+        return STEP_NAME_TAKEN;
+    const bool took = !SActivateRunningInstance(appId);
+    if (took)
+        WaitForSingleObject(release, 20000);
+    CloseHandle(release);
+    return took ? STEP_OK : STEP_NAME_TAKEN;
+}
+
 bool ClassExists(const char* name)
 {
     WNDCLASSEXA info = {};
@@ -192,6 +213,8 @@ int RunChildScenario(const char* name)
         return StartLate(ScenarioArgument(name), 1500, true);
     if (std::strncmp(name, "no-window:", 10) == 0)
         return StartLate(ScenarioArgument(name), 1500, false);
+    if (std::strncmp(name, "hold:", 5) == 0)
+        return HoldTheName(ScenarioArgument(name));
     return -1;
 }
 
@@ -327,12 +350,16 @@ TEST(Startup, SecondStartGivesUpWaitingWithoutRunning)
     // The holder keeps the name longer than the second start waits and shows
     // no window: the second start still does not run.
     const std::string appId = OwnAppId("KW");
-    ChildRun first("no-window:" + appId);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, ReleaseEventName(appId.c_str()).c_str());
+    ASSERT_NE(release, nullptr);
+    ChildRun first("hold:" + appId);
     ASSERT_TRUE(first.m_started);
     ASSERT_TRUE(WaitForInstanceName(appId));
     EXPECT_EQ(RunChildProcess(("activate-briefly:" + appId).c_str()), static_cast<DWORD>(STEP_OK))
         << "a start that took the name over would answer that nothing runs";
+    SetEvent(release);
     EXPECT_EQ(first.Wait(), static_cast<DWORD>(STEP_OK));
+    CloseHandle(release);
 }
 
 TEST(Startup, InstanceNameIsPerUserAndIdentifier)
