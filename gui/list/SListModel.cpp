@@ -257,7 +257,7 @@ LIST_VIEW SListModel::GetView() const
     return LIST_VIEW{false, 0, 0, 0, false, false, 0, 0, 0.0f};
 }
 
-int64_t SListModel::Notify(int code, int64_t a, int64_t b, void* data)
+int64_t SListModel::NotifyHost(int code, int64_t a, int64_t b, void* data)
 {
     return m_host ? m_host->ListNotify(code, a, b, data) : 0;
 }
@@ -459,7 +459,7 @@ bool SListModel::DeleteItem(ID id, bool notify)
     }
     if (notify)
     {
-        Notify(LIST_NOTIFY_DELETE, rowId, 0, nullptr);
+        NotifyHost(LIST_NOTIFY_DELETE, rowId, 0, nullptr);
         if (!(row = FindRow(rowId)))
             return true;
     }
@@ -586,7 +586,7 @@ ID SListModel::MoveItem(ID id, ID target, bool asChild, bool after)
     data.arg[3] = after ? 1 : 0;
     data.arg[5] = row->id;
     const ID rowId = row->id;
-    Notify(LIST_NOTIFY_MOVE, 0, 0, &data);
+    NotifyHost(LIST_NOTIFY_MOVE, 0, 0, &data);
     return rowId;
 }
 

@@ -447,7 +447,7 @@ public:
 protected:
     LIST_VIEW GetView() const;
     uint64_t GetOptions() const { return GetView().options; }
-    int64_t Notify(int code, int64_t a, int64_t b, void* data);
+    int64_t NotifyHost(int code, int64_t a, int64_t b, void* data);
 
 private:
     // A row by identifier (no selectors).

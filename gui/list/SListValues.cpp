@@ -291,7 +291,7 @@ void SListModel::SendSelect(int64_t a, ID row, int selected, int kind)
     data.arg[0] = row;
     data.arg[1] = selected;
     data.arg[2] = kind;
-    Notify(LIST_NOTIFY_SELECT, a, 0, &data);
+    NotifyHost(LIST_NOTIFY_SELECT, a, 0, &data);
 }
 
 void SListModel::SelectItem(ID id, bool reveal, bool byUser, bool notify)
