@@ -14,7 +14,7 @@ SGuiList::SGuiList()
     : m_colorRow(0), m_colorSelected(0), m_colorSelectedInactive(0), m_colorHot(0), m_colorRowDisabled(0),
       m_colorHeader(0), m_colorCheckOn(0), m_colorCheckOff(0), m_colorText(0), m_colorTextSelected(0),
       m_colorTextSelectedInactive(0), m_colorTextDisabled(0), m_colorHeaderText(0), m_colorExpandSign(0),
-      m_colorTreeLines(0), m_colorCheckFrame(0), m_drawTotalWidth(0)
+      m_colorTreeLines(0), m_colorCheckFrame(0), m_drawFocused(false), m_drawTotalWidth(0)
 {
     m_typeCode = CTRL_TYPE_LST;
     SetHost(this);

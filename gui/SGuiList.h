@@ -94,8 +94,10 @@ private:
     void DrawMarkup(SGpu* gpu, REC2* rect, const SGuiListSub* cell, uint32_t color, bool selected);
     bool HasImage(int index) const;
 
-    // Set by Draw for its steps: the total width of the columns, and per
-    // depth whether the row being drawn at that depth has a next sibling.
+    // Set by Draw for its steps: whether the list has the keyboard focus,
+    // the total width of the columns, and per depth whether the row being
+    // drawn at that depth has a next sibling.
+    bool m_drawFocused;
     int m_drawTotalWidth;
     std::vector<bool> m_drawHasNext;
 };

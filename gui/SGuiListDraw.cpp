@@ -70,6 +70,7 @@ void SGuiList::Draw(SGpu* gpu, REC2* inner)
     ClearHits();
     if (!gpu || !inner)
         return;
+    m_drawFocused = IsFocused();
     gpu->FillRectangle(inner, m_backColor);
     SArray<int>* widths = UpdateColumnWidths(inner->w);
     if (!widths)
@@ -210,7 +211,7 @@ void SGuiList::DrawRowBack(SGpu* gpu, const REC2* rect, uint32_t cellColor, bool
     else if (hot)
         color = m_colorHot;
     else if (selected)
-        color = IsFocused() || m_colorSelectedInactive == GUI_DEFAULT_COLOR ? m_colorSelected
+        color = m_drawFocused || m_colorSelectedInactive == GUI_DEFAULT_COLOR ? m_colorSelected
                                                                              : m_colorSelectedInactive;
     else if (cellColor != GUI_DEFAULT_COLOR)
         color = cellColor;
@@ -229,7 +230,7 @@ uint32_t SGuiList::TextColor(uint32_t color, bool selected) const
     if (!m_enabled)
         result = m_colorTextDisabled;
     else if (selected)
-        result = IsFocused() || m_colorTextSelectedInactive == GUI_DEFAULT_COLOR ? m_colorTextSelected
+        result = m_drawFocused || m_colorTextSelectedInactive == GUI_DEFAULT_COLOR ? m_colorTextSelected
                                                                                  : m_colorTextSelectedInactive;
     return result == GUI_DEFAULT_COLOR ? m_colorText : result;
 }

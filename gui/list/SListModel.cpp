@@ -479,12 +479,61 @@ bool SListModel::DeleteItem(ID id, bool notify)
     return true;
 }
 
+bool SListModel::HasSelectionBelow(const SGuiListItem* parent) const
+{
+    auto below = [&](ID id) {
+        const SGuiListItem* row = FindRow(id);
+        for (const SGuiListItem* up = row ? row->parent : nullptr; up; up = up->parent)
+        {
+            if (up == parent)
+                return true;
+        }
+        return false;
+    };
+    if (m_focusId != ID_NONE && below(m_focusId))
+        return true;
+    for (ID id : m_selection)
+    {
+        if (below(id))
+            return true;
+    }
+    return false;
+}
+
+void SListModel::DropSubtrees(SGuiListItem* parent)
+{
+    std::vector<SGuiListItem*> stack(parent->children.begin(), parent->children.end());
+    while (!stack.empty())
+    {
+        SGuiListItem* row = stack.back();
+        stack.pop_back();
+        m_items.Remove(row->id);
+        if (m_hover.hit && m_hover.hit->item == row)
+            m_hover.Clear();
+        if (m_valueDragCell && m_valueDragCell->item == row)
+            m_valueDragCell = nullptr;
+        stack.insert(stack.end(), row->children.begin(), row->children.end());
+    }
+    parent->children.DeleteAll();
+}
+
 bool SListModel::DeleteChildren(ID id, bool notify)
 {
     SGuiListItem* parent = GetItem(id);
     if (!parent)
         return false;
     const ID parentId = parent->id;
+    // When nothing will be sent, the order of the deletions cannot be seen:
+    // the rows go at once instead of one by one from the front, which costs
+    // a move of the remaining siblings each.
+    if (!notify && !HasSelectionBelow(parent))
+    {
+        DropSubtrees(parent);
+        ClearHits();
+        m_shownRows = -1;
+        UpdateScroll();
+        return true;
+    }
     while (!parent->children.IsEmpty())
     {
         DeleteItem(parent->children[0]->id, notify);
@@ -522,8 +571,16 @@ bool SListModel::ExpandItem(ID id, bool expand, bool recursive, bool parents, bo
         return false;
     if (id == ID_ALL)
     {
-        for (const auto& entry : m_items)
-            entry.second->expanded = expand;
+        // Every row but the root, walked through the tree (the order does not
+        // matter: nothing is sent).
+        std::vector<SGuiListItem*> stack(m_root->children.begin(), m_root->children.end());
+        while (!stack.empty())
+        {
+            SGuiListItem* row = stack.back();
+            stack.pop_back();
+            row->expanded = expand;
+            stack.insert(stack.end(), row->children.begin(), row->children.end());
+        }
         m_shownRows = -1;
         if (update)
             UpdateScroll();
@@ -750,13 +807,24 @@ void SListModel::ApplyScroll(int rows)
         if (available < 0 || view.cellHeight - (view.hScrollShown ? view.scrollBarWidth : 0) < 0)
             available = 0;
     }
+    // The sum of UpdateColumnWidths(available) and the column lines, without
+    // building the array: the flexible columns share exactly the free width.
+    const int count = m_columns.GetCount();
     int width = 0;
-    if (SArray<int>* widths = UpdateColumnWidths(available))
+    if (count > 0)
     {
-        for (int w : *widths)
-            width += w;
-        width += widths->GetCount() - 1;
-        delete widths;
+        if (view.options & LIST_OPTION_ROWHEADER)
+            available -= m_rowHeaderWidth + 1;
+        int fixed = 0;
+        bool flexible = false;
+        for (const SGuiListCol* column : m_columns)
+        {
+            if (column->width == -1)
+                flexible = true;
+            else
+                fixed += column->width;
+        }
+        width = flexible ? std::max(available, 0) : fixed + count - 1;
     }
     if (view.options & LIST_OPTION_COLHEADER)
         rows++;

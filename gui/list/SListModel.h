@@ -461,6 +461,11 @@ private:
     // expanded and shown.
     bool IsDisplayed(const SGuiListItem* row) const;
     int CountDisplayedRows() const;
+    // A selected row lies below the row.
+    bool HasSelectionBelow(const SGuiListItem* parent) const;
+    // Deletes every row below the parent without notifications, taking them
+    // out of the identifier map, the hover and the value drag.
+    void DropSubtrees(SGuiListItem* parent);
     // The content size from a known row count.
     void ApplyScroll(int rows);
     // After a row was added or removed: keeps the displayed-row count
