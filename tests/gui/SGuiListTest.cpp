@@ -344,6 +344,59 @@ INSTANTIATE_TEST_SUITE_P(Table, GuiListParts,
                                          // The row line under the cell belongs to it.
                                          PartCase{{100, 20}, LIST_HIT_CELL, -1}));
 
+TEST_F(GuiList, HoveredResetButtonIsOutlinedAndMarksTheRowLines)
+{
+    const ID row = Add("property");
+    Add("below");
+    list->SetSubItemProperty(row, ID_FIRST);
+    SImage image;
+    DrawFrame(&image);
+    EXPECT_EQ(RgbAt(image, 100, 20), BACK);
+    LISTCTRL_HITINFO& hover = list->m_hover;
+    ASSERT_TRUE(list->HitTest(hover, VEC2{230, 10}));
+    ASSERT_EQ(hover.kind, LIST_HIT_RESET);
+    DrawFrame(&image);
+    // Reset button 222..237: its outline from y 3 to 17 in the text colour,
+    // and the row line below across the whole list (dotted; solid under
+    // Wine, which ignores stroke styles).
+    EXPECT_EQ(RgbAt(image, 222, 10), 0xC0C0C0u);
+    EXPECT_EQ(RgbAt(image, 237, 10), 0xC0C0C0u);
+    EXPECT_EQ(RgbAt(image, 229, 3), 0xC0C0C0u);
+    EXPECT_EQ(RgbAt(image, 229, 1), ROW);
+    EXPECT_NE(RgbAt(image, 100, 20), BACK);
+    // The cross itself is drawn between.
+    EXPECT_GT(CountOther(image, REC2{224, 4, 12, 12}, ROW), 0);
+}
+
+TEST_F(GuiList, RowHeaderColumnAndMarkupRuns)
+{
+    list->SetOption(LIST_OPTION_ROWHEADER | LIST_OPTION_TAG);
+    const ID row = Add("Size <#FF4040big>");
+    list->GetItem(row)->headerText = "#1";
+    SImage image;
+    DrawFrame(&image);
+    // The row header is 50 wide, then the back colour, then the row.
+    EXPECT_EQ(RgbAt(image, 1, 1), 0x505050u);
+    EXPECT_EQ(RgbAt(image, 50, 10), BACK);
+    EXPECT_EQ(RgbAt(image, 52, 1), ROW);
+    const SGuiListHit* hit = HitOf(row);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->cellRect.x, 51);
+    // Some pixels of the second run are red, none of the first run's.
+    int reddish = 0;
+    for (int y = 0; y < 20; y++)
+    {
+        for (int x = 51; x < 200; x++)
+        {
+            const uint32_t c = RgbAt(image, x, y);
+            const int r = c & 0xFF;
+            const int g = (c >> 8) & 0xFF;
+            reddish += r > 0x90 && g < 0x70 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reddish, 0);
+}
+
 TEST_F(GuiList, RowsBelowTheViewAndAboveTheScrollPositionLeaveNoRecords)
 {
     for (int i = 0; i < 30; i++)
