@@ -394,6 +394,44 @@ TEST(ListModelDelete, SelectedRowClearsTheSelectionFirst)
     EXPECT_TRUE(m.spy.Codes(LIST_NOTIFY_DELETE).empty());
 }
 
+// Without notifications the rows may go at once; a selected row among them
+// still clears the selection with its one notification first.
+TEST(ListModelDelete, SilentDeletionOfEveryRow)
+{
+    for (bool selected : {false, true})
+    {
+        SCOPED_TRACE(selected);
+        SpiedModel m;
+        const ID a = m.Add("A");
+        const ID a1 = m.Add("A1", a);
+        const ID deep = m.Add("deep", a1);
+        m.Add("B");
+        m.model.ExpandItem(ID_ALL, true, false, false, true);
+        if (selected)
+            m.model.SelectItem(deep, false, false, false);
+        SGuiListHit* hit = new SGuiListHit;
+        hit->item = m.model.GetItem(deep);
+        hit->cell = hit->item->GetSubItem(ID_FIRST);
+        hit->rowRect = hit->cellRect = REC2{0, 0, 100, 20};
+        m.model.AddHit(hit);
+        ASSERT_TRUE(m.model.HitTest(m.model.m_hover, VEC2{5, 5}));
+        EXPECT_TRUE(m.model.DeleteItem(ID_ALL, false));
+        EXPECT_EQ(m.model.GetItemCount(), 0);
+        EXPECT_EQ(m.model.GetRoot()->children.GetCount(), 0);
+        EXPECT_EQ(m.model.m_hover.hit, nullptr);
+        EXPECT_EQ(m.spy.contentRows, 0);
+        EXPECT_TRUE(m.spy.Codes(LIST_NOTIFY_DELETE).empty());
+        const auto selects = m.spy.Codes(LIST_NOTIFY_SELECT);
+        ASSERT_EQ(selects.size(), selected ? 1u : 0u);
+        if (selected)
+        {
+            EXPECT_EQ(selects[0].a, 0);
+        }
+        EXPECT_EQ(m.Add("again"), ID_USER + 4);
+        EXPECT_EQ(m.model.GetItem(ID_FIRST)->GetSubItem(ID_FIRST)->text, "again");
+    }
+}
+
 // Handlers that delete the row being deleted, or its parent, while the
 // deletion still runs: the list looks the row up again after each
 // notification (the sanitizers catch a use after free).
