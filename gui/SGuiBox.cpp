@@ -5,6 +5,7 @@
 #include "core/SJsonObj.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
+#include "gui/SGuiList.h"
 #include "platform/SModifierKeys.h"
 
 namespace
@@ -28,7 +29,27 @@ bool IsMessageBox(int type)
 {
     return type >= BOX_TYPE_OK && type <= BOX_TYPE_RETRYIGNORECANCEL;
 }
+
+// The list box's selected row, or ID_NONE (and any other value up to 30).
+ID ListSelection(const SGuiList* list)
+{
+    return list ? list->GetFocusId() : ID_NONE;
+}
 }  // namespace
+
+SGuiList* SGuiBox::GetList() const
+{
+    return m_type == BOX_TYPE_LIST ? dynamic_cast<SGuiList*>(m_items[ITEM_LIST]) : nullptr;
+}
+
+void SGuiBox::UpdateListOk()
+{
+    if (!m_ok)
+        return;
+    m_ok->Enable(ListSelection(GetList()) > ID_ROOT);
+    if (m_ok->m_visible && m_ok->GetWindow())
+        m_ok->GetWindow()->Invalidate();
+}
 
 SGuiBox::SGuiBox() : m_type(BOX_TYPE_OK), m_ok(nullptr), m_cancel(nullptr), m_yes(nullptr), m_no(nullptr), m_items()
 {
@@ -63,6 +84,13 @@ void SGuiBox::SetItemText(const char* text, int n)
             m_items[0]->SetCaption(IntegerText(text));
         return;
     }
+    if (m_type == BOX_TYPE_LIST)
+    {
+        // Selecting notifies the box, which enables OK.
+        if (SGuiList* list = GetList())
+            list->SelectItemByText(text ? text : "", ID_ROOT);
+        return;
+    }
     const bool takesText = IsMessageBox(m_type) || (m_type >= BOX_TYPE_INPUT && m_type <= BOX_TYPE_VIEW) ||
                            m_type == BOX_TYPE_SECTION;
     if (takesText && item)
@@ -73,6 +101,11 @@ SString SGuiBox::GetItemText(int n)
 {
     if (m_type == BOX_TYPE_GOTO)
         return m_items[0] ? IntegerText(m_items[0]->GetCaption()) : SString("");
+    if (m_type == BOX_TYPE_LIST)
+    {
+        const SGuiList* list = GetList();
+        return list ? list->GetSubItemText(ListSelection(list), ID_ROOT) : SString("");
+    }
     const bool givesText = (m_type >= BOX_TYPE_INPUT && m_type <= BOX_TYPE_VIEW) || m_type == BOX_TYPE_SECTION;
     SGuiBase* item = GetItem(n);
     if (givesText && item)
@@ -128,6 +161,8 @@ int64_t SGuiBox::OnEvent(int code, int64_t a, int64_t, void*)
                     DeleteObject(region);
             }
         }
+        if (m_type == BOX_TYPE_LIST && m_ok && ListSelection(GetList()) <= ID_ROOT)
+            m_ok->Enable(false);
         return 0;
     case GUI_EVENT_DESTROY:
         // The controls go with the window's layout.
@@ -191,6 +226,17 @@ int64_t SGuiBox::OnEvent(int code, int64_t a, int64_t, void*)
 
 int64_t SGuiBox::OnCtrlEvent(SGuiBase* ctrl, int code, int64_t, int64_t, void*)
 {
+    if (m_type == BOX_TYPE_LIST && code == CTRL_NOTIFY_LIST_SELECT)
+    {
+        UpdateListOk();
+        return 0;
+    }
+    if (m_type == BOX_TYPE_LIST && code == CTRL_NOTIFY_LIST_DBLCLK)
+    {
+        if (ListSelection(GetList()) > ID_ROOT)
+            AnswerOk();
+        return 0;
+    }
     if (code != CTRL_NOTIFY_BUTTON_CLICK || !ctrl)
         return 0;
     const SString& name = ctrl->m_name;

@@ -36,6 +36,8 @@ const char* GetBoxTemplate(int type);
 // its buttons, Enter and Esc into a numeric answer (BOX_RESULT_), the modal
 // result of DoModal. Lives on its caller's stack or heap: Create, set items,
 // DoModal, read items, destroy.
+class SGuiList;
+
 class SGuiBox : public SGui
 {
 public:
@@ -59,10 +61,12 @@ public:
     // built.
     bool Create(int type, const char* caption, SGui* owner);
     // Item n (0 = "TEXT", 1 = "TEXT2", ...) takes the text; the goto box
-    // keeps only its integer value. Nothing for an item the box lacks.
+    // keeps only its integer value; the list box selects the top-level row
+    // of that first-column text. Nothing for an item the box lacks.
     void SetItemText(const char* text, int n);
-    // The text of item n for the boxes that take input; "" otherwise and for
-    // an item the box lacks.
+    // The text of item n for the boxes that take input (the list box: the
+    // selected row's first-column text); "" otherwise and for an item the
+    // box lacks.
     SString GetItemText(int n);
 
     // --- Fields, in order ------------------------------------------------------------
@@ -76,6 +80,7 @@ public:
     SGuiBase* m_yes;
     SGuiBase* m_no;
     static constexpr int ITEM_COUNT = 8;
+    static constexpr int ITEM_LIST = 2;
     SGuiBase* m_items[ITEM_COUNT];
 
 private:
@@ -85,6 +90,10 @@ private:
     void ForgetNamedCtrls();
     // The item control n, or null.
     SGuiBase* GetItem(int n) const;
+    // The list of a list box, or null.
+    SGuiList* GetList() const;
+    // A list box's OK is enabled exactly while a row is selected.
+    void UpdateListOk();
 };
 
 // A modal message with an OK button over the owner; returns once it is

@@ -9,6 +9,7 @@
 #include "gui/SGuiBase.h"
 #include "gui/SGuiButton.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiList.h"
 #include "gui/SGuiLayoutMath.h"
 #include "gui/SGuiPage.h"
 #include "gui/SGuiThumbnail.h"
@@ -65,6 +66,37 @@ void ApplyThumbnailKeys(SGuiBase* ctrl, const SJsonObj* object, const SString&, 
     }
 }
 
+SGuiBase* ConstructList()
+{
+    return new SGuiList;
+}
+
+// In edit mode a sample tree of two columns for the layout editor.
+void ApplyListKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool edit, bool)
+{
+    SGuiList* list = dynamic_cast<SGuiList*>(ctrl);
+    if (!edit || !list)
+        return;
+    list->SetColumnText("Col 1", ID_FIRST);
+    SGuiListCol second;
+    second.title = "Col 2";
+    list->InsertColumn(&second, ID_LAST);
+    const ID parent = list->InsertItem("Parent", ID_ROOT, ID_LAST, ID_ROOT);
+    if (SGuiListItem* row = list->GetItem(parent))
+        row->headerText = "#1";
+    list->ExpandItem(parent, true, false, false, true);
+    list->InsertItem("Child 1", parent, ID_LAST, ID_ROOT);
+    list->InsertItem("Child 2", parent, ID_LAST, ID_ROOT);
+    const ID parent1 = list->InsertItem("Parent 1", parent, ID_LAST, ID_ROOT);
+    list->InsertItem("Child", parent1, ID_LAST, ID_ROOT);
+    const ID parent2 = list->InsertItem("Parent 2", parent, ID_LAST, ID_ROOT);
+    list->ExpandItem(parent2, true, false, false, true);
+    const ID child = list->InsertItem("Child", parent2, ID_LAST, ID_ROOT);
+    list->ExpandItem(child, true, false, false, true);
+    list->InsertItem("Child", child, ID_LAST, ID_ROOT);
+    list->InsertItem("Child 3", parent, ID_LAST, ID_ROOT);
+}
+
 SGuiBase* ConstructText()
 {
     return new SGuiText;
@@ -102,6 +134,7 @@ void ApplyUserKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool, bool b
 // factory then applies the type's keys to what the hook returned.
 const SCtrlType CTRL_TYPES[] = {
     {CTRL_TYPE_BTN, ConstructButton, ApplyButtonKeys},
+    {CTRL_TYPE_LST, ConstructList, ApplyListKeys},
     {CTRL_TYPE_THU, ConstructThumbnail, ApplyThumbnailKeys},
     {CTRL_TYPE_TXT, ConstructText, ApplyTextKeys},
     {CTRL_TYPE_USR, ConstructText, ApplyUserKeys},

@@ -166,8 +166,8 @@ TEST_F(GuiFactoryTest, AnUnknownTypeLeavesItsCellUnchanged)
     EXPECT_EQ(window.m_root.m_kind, GUI_CELL_COLS);
     EXPECT_EQ(window.m_root.m_cells.GetCount(), 2);
     // Without a window no hook is asked: a type only the hook builds gives nothing.
-    window.m_types.insert(CTRL_TYPE_LST);
-    std::unique_ptr<SJsonObj> list = ParseObject(Object(CTRL_TYPE_LST).c_str());
+    window.m_types.insert(CTRL_TYPE_GRP);
+    std::unique_ptr<SJsonObj> list = ParseObject(Object(CTRL_TYPE_GRP).c_str());
     EXPECT_EQ(SGui::CreateCtrlFromJson(list.get(), &window.m_root, -1, nullptr, false), nullptr);
     EXPECT_EQ(window.m_root.m_cells.GetCount(), 2);
 }

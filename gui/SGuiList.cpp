@@ -1,0 +1,146 @@
+#include "gui/SGuiList.h"
+
+#include <algorithm>
+
+#include "gui/GuiCodes.h"
+#include "gui/SGuiCell.h"
+#include "gui/SGuiFactory.h"
+
+static_assert(static_cast<int>(LIST_NOTIFY_SELECT) == static_cast<int>(CTRL_NOTIFY_LIST_SELECT), "the model's codes are the toolkit's");
+static_assert(static_cast<int>(LIST_NOTIFY_MOVE) == static_cast<int>(CTRL_NOTIFY_LIST_MOVE), "the model's codes are the toolkit's");
+static_assert(static_cast<int>(LIST_NOTIFY_DELETE) == static_cast<int>(CTRL_NOTIFY_LIST_DELETE), "the model's codes are the toolkit's");
+
+SGuiList::SGuiList()
+    : m_colorRow(0), m_colorSelected(0), m_colorSelectedInactive(0), m_colorHot(0), m_colorRowDisabled(0),
+      m_colorHeader(0), m_colorCheckOn(0), m_colorCheckOff(0), m_colorText(0), m_colorTextSelected(0),
+      m_colorTextSelectedInactive(0), m_colorTextDisabled(0), m_colorHeaderText(0), m_colorExpandSign(0),
+      m_colorTreeLines(0), m_colorCheckFrame(0), m_drawFocused(false), m_drawTotalWidth(0)
+{
+    m_typeCode = CTRL_TYPE_LST;
+    SetHost(this);
+}
+
+SGuiList::~SGuiList()
+{
+    // While the control can still answer the model; nothing is sent, the
+    // selection being empty first.
+    m_focusId = ID_NONE;
+    m_selection.SetCount(0);
+    ClearHits();
+    RemoveAllItems();
+    RemoveAllColumns();
+    SetHost(nullptr);
+}
+
+SString SGuiList::GetTypeName()
+{
+    return SString("List");
+}
+
+bool SGuiList::Create(uint64_t style)
+{
+    if (!SGuiBase::Create(style))
+        return false;
+    m_scrollStepX = 0;
+    m_scrollStepY = 4;
+    m_colorRow = 0x464646;
+    m_colorSelected = 0x91603D;
+    m_colorSelectedInactive = 0x91603D;
+    m_colorHot = 0x91603D;
+    m_colorRowDisabled = 0x464646;
+    m_colorHeader = 0x505050;
+    m_colorCheckOn = 0x287242;
+    m_colorCheckOff = 0x3C3C3C;
+    m_colorText = 0xC0C0C0;
+    m_colorTextSelected = 0xE0E0E0;
+    m_colorTextSelectedInactive = 0xE0E0E0;
+    m_colorTextDisabled = 0x808080;
+    m_colorHeaderText = 0xA0A0A0;
+    m_colorExpandSign = 0xE0E0E0;
+    m_colorTreeLines = 0x707070;
+    m_colorCheckFrame = 0x101010;
+    Reset();
+    return true;
+}
+
+int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
+{
+    if (code == CTRL_EVENT_LAYOUT)
+    {
+        // The list scrolls down by whole rows: its view height is in rows.
+        int width = 0;
+        if (m_cell)
+        {
+            const REC2& local = m_cell->m_localRect;
+            width = local.w - (IsVScrollShown() ? m_scrollBarWidth : 0);
+            if (width < 0 || local.h - (IsHScrollShown() ? m_scrollBarWidth : 0) < 0)
+                width = 0;
+        }
+        SetViewSize(width, GetInnerHeight() / GetPitch());
+    }
+    return SGuiBase::OnEvent(code, a, b, data);
+}
+
+bool SGuiList::OnBeginDrag(SGuiListItem*)
+{
+    return true;
+}
+
+bool SGuiList::OnCanDrop(SGuiListItem*, SGuiListItem*, bool, bool, int64_t)
+{
+    return true;
+}
+
+bool SGuiList::OnDrop(SGuiListItem*, SGuiListItem*, bool, bool, int64_t)
+{
+    return true;
+}
+
+int64_t SGuiList::OnDropped(SGuiListItem*, SGuiListItem*, bool, bool, int64_t, ID)
+{
+    return 0;
+}
+
+int64_t SGuiList::OnDragCancel(SGuiListItem*)
+{
+    return 0;
+}
+
+int SGuiList::CompareItems(SGuiListItem*, SGuiListItem*, ID, int64_t, int)
+{
+    return 0;
+}
+
+LIST_VIEW SGuiList::GetListView() const
+{
+    LIST_VIEW view = {};
+    view.hasCell = m_cell != nullptr;
+    if (m_cell)
+    {
+        view.cellWidth = m_cell->m_localRect.w;
+        view.cellHeight = m_cell->m_localRect.h;
+    }
+    view.scrollBarWidth = m_scrollBarWidth;
+    view.hScrollShown = IsHScrollShown();
+    view.vScrollShown = IsVScrollShown();
+    view.scrollY = m_scrollY;
+    view.options = m_option;
+    // GetFont only picks between the font pointers.
+    view.fontLineHeight = const_cast<SGuiList*>(this)->GetFont(false)->GetLineHeight();
+    return view;
+}
+
+void SGuiList::SetListContentSize(int width, int rows)
+{
+    SetContentSize(width, rows);
+}
+
+void SGuiList::SetListScrollY(int rows)
+{
+    m_scrollY = rows;
+}
+
+int64_t SGuiList::ListNotify(int code, int64_t a, int64_t b, void* data)
+{
+    return Notify(code, a, b, data);
+}

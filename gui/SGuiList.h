@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gui/SGuiBase.h"
+#include "gui/list/SListModel.h"
+
+class SGpu;
+
+// The list control (type code LST): plain lists, multi-column grids, trees
+// and property lists. The rows, columns, cells, selection and searches are
+// the model's (SListModel); the control gives it the window's side: the
+// scroll range, the owner's notifications through SGuiBase::Notify, and the
+// drawing, which also leaves the hit records that HitTest reads.
+//
+// Notifications to the owner:
+//   CTRL_NOTIFY_LIST_SELECT  a = 1 from the user, data LISTCTRL_NOTIFY {row, 1 selected / 0, 0 or 1 for a
+//                            multiple-selection change}
+//   CTRL_NOTIFY_LIST_MOVE    data LISTCTRL_NOTIFY {row, target, as child, after, 0, row}
+//   CTRL_NOTIFY_LIST_DELETE  a = the row, before its children go
+class SGuiList : public SGuiBase, public SListModel, private SListHost
+{
+public:
+    SGuiList();
+    // Empties the selection without notifying, then every row and column.
+    ~SGuiList() override;
+
+    SString GetTypeName() override;
+    // The base's set-up, scroll steps 0 and 4 rows, the colours, no rows and
+    // one default column.
+    bool Create(uint64_t style) override;
+    void Draw(SGpu* gpu, REC2* inner) override;
+    // The view size on CTRL_EVENT_LAYOUT (pixels across, whole rows down);
+    // every event then goes to the base.
+    int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
+
+    // --- Row drags and sorting, in this order -----------------------------------
+    // Until the list handles pointer drags these send nothing: they allow
+    // every drag and drop and answer 0.
+    virtual bool OnBeginDrag(SGuiListItem* row);
+    virtual bool OnCanDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data);
+    virtual bool OnDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data);
+    virtual int64_t OnDropped(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data,
+                              ID movedId);
+    virtual int64_t OnDragCancel(SGuiListItem* row);
+    virtual int CompareItems(SGuiListItem* row, SGuiListItem* other, ID column, int64_t unused, int kind);
+
+    // --- Drawing steps ----------------------------------------------------------
+    // The shown children of parent and their expanded subtrees; rows above
+    // the scroll position are only counted. False once the rows rectangle
+    // has no height left (nothing more is drawn).
+    bool DrawItems(SGpu* gpu, const REC2* inner, REC2* rows, REC2* rowHeader, SGuiListItem* parent, int* counter,
+                   int* depth, const SArray<int>& widths, int h);
+    // The cells of one row, left to right, with their hit records.
+    void DrawRow(SGpu* gpu, const REC2* inner, REC2* row, SGuiListItem* item, int depth, const SArray<int>& widths);
+    void DrawRowBack(SGpu* gpu, const REC2* rect, uint32_t cellColor, bool selected, bool hot);
+    void DrawCellText(SGpu* gpu, const REC2* rect, const char* text, uint32_t color, uint32_t align, bool bold,
+                      bool selected, bool password);
+
+    // --- Colours, 0xAABBGGRR --------------------------------------------------------
+    uint32_t m_colorRow;
+    uint32_t m_colorSelected;
+    // 0xFF000000: m_colorSelected.
+    uint32_t m_colorSelectedInactive;
+    uint32_t m_colorHot;
+    uint32_t m_colorRowDisabled;
+    uint32_t m_colorHeader;
+    uint32_t m_colorCheckOn;
+    uint32_t m_colorCheckOff;
+    uint32_t m_colorText;
+    uint32_t m_colorTextSelected;
+    // 0xFF000000: m_colorTextSelected.
+    uint32_t m_colorTextSelectedInactive;
+    uint32_t m_colorTextDisabled;
+    uint32_t m_colorHeaderText;
+    uint32_t m_colorExpandSign;
+    uint32_t m_colorTreeLines;
+    uint32_t m_colorCheckFrame;
+
+private:
+    // SListHost: the model's view of the control.
+    LIST_VIEW GetListView() const override;
+    void SetListContentSize(int width, int rows) override;
+    void SetListScrollY(int rows) override;
+    int64_t ListNotify(int code, int64_t a, int64_t b, void* data) override;
+
+    void DrawHeader(SGpu* gpu, const REC2* inner, const REC2* rows, const SArray<int>& widths, int h);
+    void DrawHeaderCell(SGpu* gpu, const REC2* rect, const SGuiListCol* column);
+    // The text colour rule: disabled list, selected row, the given colour.
+    uint32_t TextColor(uint32_t color, bool selected) const;
+    void DrawTreeLines(SGpu* gpu, const REC2& cell, const SGuiListItem* item, int depth, int h);
+    void DrawExpandIcon(SGpu* gpu, const REC2& rect, const SGuiListItem* item);
+    void DrawMarkup(SGpu* gpu, REC2* rect, const SGuiListSub* cell, uint32_t color, bool selected);
+    bool HasImage(int index) const;
+
+    // Set by Draw for its steps: whether the list has the keyboard focus,
+    // the total width of the columns, and per depth whether the row being
+    // drawn at that depth has a next sibling.
+    bool m_drawFocused;
+    int m_drawTotalWidth;
+    std::vector<bool> m_drawHasNext;
+};

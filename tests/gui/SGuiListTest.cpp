@@ -1,0 +1,491 @@
+#include "gui/SGuiList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/SJsonObj.h"
+#include "gui/GuiCodes.h"
+#include "gui/SGuiBox.h"
+#include "gui/SGuiCell.h"
+#include "platform/SGpu.h"
+#include "platform/SImage.h"
+#include "tests/gui/GuiLayoutTestSupport.h"
+#include "tests/gui/GuiTestSetup.h"
+
+namespace
+{
+constexpr uint32_t BACK = 0x3C3C3C;
+constexpr uint32_t ROW = 0x464646;
+constexpr uint32_t SELECTED = 0x91603D;
+constexpr uint32_t TREE = 0x707070;
+
+uint32_t RgbAt(const SImage& image, int x, int y)
+{
+    const uint8_t* rgba = image.GetPixels() + (static_cast<size_t>(y) * image.GetWidth() + x) * 4;
+    return rgba[0] | (rgba[1] << 8) | (rgba[2] << 16);
+}
+
+// A picture in one opaque colour (0xBBGGRR).
+void FillImage(SImage* image, int w, int h, uint32_t colour)
+{
+    ASSERT_TRUE(image->Create(w, h, 32));
+    for (int i = 0; i < w * h; i++)
+    {
+        uint8_t* pixel = image->GetPixels() + i * 4;
+        pixel[0] = colour & 0xFF;
+        pixel[1] = (colour >> 8) & 0xFF;
+        pixel[2] = (colour >> 16) & 0xFF;
+        pixel[3] = 0xFF;
+    }
+}
+
+// Counts the pixels in the rectangle that differ from the colour.
+int CountOther(const SImage& image, REC2 rect, uint32_t colour)
+{
+    int count = 0;
+    for (int y = rect.y; y < rect.y + rect.h; y++)
+        for (int x = rect.x; x < rect.x + rect.w; x++)
+            count += RgbAt(image, x, y) != colour ? 1 : 0;
+    return count;
+}
+
+class ListOwner : public SGui
+{
+public:
+    int64_t OnCtrlEvent(SGuiBase*, int code, int64_t a, int64_t, void* data) override
+    {
+        if (code >= CTRL_NOTIFY_FIRST)
+        {
+            codes.push_back(code);
+            if (code == CTRL_NOTIFY_LIST_SELECT && data)
+                lastSelect = *static_cast<LISTCTRL_NOTIFY*>(data);
+            lastA = a;
+        }
+        return 0;
+    }
+    std::vector<int> codes;
+    LISTCTRL_NOTIFY lastSelect = {};
+    int64_t lastA = 0;
+};
+
+// A list of 240 x 200 in the window's (offscreen) renderer.
+class GuiList : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.Create("list", 0, nullptr, nullptr, 4, false));
+        ASSERT_TRUE(window.m_gpu.CreateOffscreen(240, 200));
+        SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+        cell->m_kind = GUI_CELL_CTRL;
+        cell->m_rect = REC2{0, 0, 240, 200};
+        cell->m_localRect = REC2{0, 0, 240, 200};
+        list = new SGuiList;
+        list->m_cell = cell;
+        cell->m_ctrls.Add(list);
+        ASSERT_TRUE(list->Create(0));
+        list->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    }
+
+    ID Add(const char* text, ID parent = ID_ROOT) { return list->InsertItem(text, parent, ID_LAST, ID_ROOT); }
+
+    // One frame as the window's paint draws the control; the picture read back.
+    void DrawFrame(SImage* image)
+    {
+        ASSERT_TRUE(window.m_gpu.BeginDraw());
+        REC2 inner = list->GetInnerRect();
+        window.m_gpu.m_font = list->GetFont(false);
+        list->Draw(&window.m_gpu, &inner);
+        window.m_gpu.EndDraw();
+        ASSERT_TRUE(window.m_gpu.CaptureToImage(image, nullptr));
+    }
+
+    const SGuiListHit* HitOf(ID row, int column = 0) const
+    {
+        for (const SGuiListHit* hit : list->GetHits())
+        {
+            if (hit->item->id == row && hit->cell->column == list->m_columns[column])
+                return hit;
+        }
+        return nullptr;
+    }
+
+    // Gives the list an image list of two 16 x 16 red and green pictures.
+    void GiveImages()
+    {
+        list->m_images = new SArray<SSurface*>;
+        for (uint32_t colour : {0x0000FFu, 0x00FF00u})
+        {
+            SImage image;
+            FillImage(&image, 16, 16, colour);
+            list->m_images->Add(window.m_gpu.CreateSurfaceCopy(&image));
+        }
+    }
+
+    ListOwner window;
+    SGuiList* list = nullptr;
+};
+}  // namespace
+
+TEST_F(GuiList, CreateSetsScrollStepsColoursAndOneColumn)
+{
+    EXPECT_EQ(list->GetTypeName(), "List");
+    EXPECT_EQ(list->m_typeCode, CTRL_TYPE_LST);
+    EXPECT_EQ(list->m_scrollStepX, 0);
+    EXPECT_EQ(list->m_scrollStepY, 4);
+    EXPECT_EQ(list->m_colorRow, ROW);
+    EXPECT_EQ(list->m_colorCheckFrame, 0x101010u);
+    ASSERT_EQ(list->GetColumnCount(), 1);
+    EXPECT_EQ(list->GetColumn(ID_FIRST)->id, ID_USER);
+    EXPECT_EQ(list->GetPitch(), 21);
+    // The view is counted in whole rows down.
+    EXPECT_EQ(list->m_viewWidth, 240);
+    EXPECT_EQ(list->m_viewHeight, 200 / 21);
+    for (int i = 0; i < 12; i++)
+        Add("row");
+    EXPECT_EQ(list->m_contentHeight, 12);
+    EXPECT_EQ(list->m_contentWidth, 240);
+    list->m_scrollY = 5;
+    list->SetContentSize(240, 10);
+    EXPECT_EQ(list->m_scrollY, 1);
+}
+
+TEST_F(GuiList, RowsArePitchApartWithTheBackColourBetween)
+{
+    const ID first = Add("first");
+    Add("second");
+    SImage image;
+    DrawFrame(&image);
+    EXPECT_EQ(RgbAt(image, 200, 0), ROW);
+    EXPECT_EQ(RgbAt(image, 200, 19), ROW);
+    EXPECT_EQ(RgbAt(image, 200, 20), BACK);
+    EXPECT_EQ(RgbAt(image, 200, 21), ROW);
+    EXPECT_EQ(RgbAt(image, 200, 40), ROW);
+    EXPECT_EQ(RgbAt(image, 200, 41), BACK);
+    EXPECT_EQ(RgbAt(image, 200, 100), BACK);
+    const SGuiListHit* hit = HitOf(first);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->cellRect.h, 21);
+    ASSERT_EQ(list->GetHits().GetCount(), 2);
+    EXPECT_EQ(list->GetHits()[1]->rowRect.y, 21);
+
+    // Without row lines a selected row's line takes the selection colour.
+    list->SetOption(LIST_OPTION_NOROWLINES);
+    list->SelectItem(first, false, false, false);
+    DrawFrame(&image);
+    EXPECT_EQ(RgbAt(image, 200, 10), SELECTED);
+    EXPECT_EQ(RgbAt(image, 200, 20), SELECTED);
+    EXPECT_EQ(RgbAt(image, 200, 41), ROW);
+}
+
+TEST_F(GuiList, ColumnHeaderAndSecondColumnWithoutCells)
+{
+    list->SetOption(LIST_OPTION_COLHEADER);
+    list->InsertColumn(nullptr, ID_LAST);
+    list->SetColumnText("Title", ID_ALL);
+    const ID row = Add("one");
+    list->SelectItem(row, false, false, false);
+    SImage image;
+    DrawFrame(&image);
+    // The header fills the first row; the row follows one pitch lower, and
+    // its second column (no cell) still shows the selection.
+    EXPECT_EQ(RgbAt(image, 2, 2), 0x505050u);
+    EXPECT_EQ(RgbAt(image, 119, 10), 0x505050u);
+    EXPECT_EQ(RgbAt(image, 120, 10), BACK);
+    EXPECT_EQ(RgbAt(image, 2, 23), SELECTED);
+    EXPECT_EQ(RgbAt(image, 230, 23), SELECTED);
+    EXPECT_EQ(list->GetHits().GetCount(), 1);
+}
+
+TEST_F(GuiList, TreeLinesAndExpandIconsOfADeepRow)
+{
+    list->SetOption(LIST_OPTION_EXPANDICON | LIST_OPTION_TREELINES);
+    const ID parent = Add("parent");
+    const ID child = Add("child", parent);
+    const ID deep = Add("deep", child);
+    Add("next", parent);
+    list->ExpandItem(deep, true, false, true, true);
+    SImage image;
+    DrawFrame(&image);
+    // Rows: parent 0, child 21, deep 42, next 63.
+    const SGuiListHit* hit = HitOf(deep);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->expandRect.x, 26);
+    EXPECT_EQ(hit->expandRect.w, 12);
+    EXPECT_EQ(HitOf(child)->expandRect.x, 14);
+    // The deep row is the last child: its line at x 20 stops at mid-row
+    // (52) and turns right.
+    EXPECT_EQ(RgbAt(image, 20, 43), TREE);
+    EXPECT_EQ(RgbAt(image, 20, 51), TREE);
+    EXPECT_EQ(RgbAt(image, 20, 58), ROW);
+    EXPECT_EQ(RgbAt(image, 27, 52), TREE);
+    // The child has a next sibling: its line at x 8 runs through its row
+    // and the row line, and on through the deep row for the level above.
+    EXPECT_EQ(RgbAt(image, 8, 22), TREE);
+    EXPECT_EQ(RgbAt(image, 8, 41), TREE);
+    EXPECT_EQ(RgbAt(image, 8, 58), TREE);
+    // The last child of the parent ends at its middle.
+    EXPECT_EQ(RgbAt(image, 8, 70), TREE);
+    EXPECT_EQ(RgbAt(image, 8, 80), ROW);
+    // The deep row has no children: a dot in the middle of its slot; the
+    // expanded child shows a minus.
+    EXPECT_EQ(RgbAt(image, 32, 53), TREE);
+    EXPECT_EQ(RgbAt(image, 21, 31), 0xE0E0E0u);
+    EXPECT_EQ(RgbAt(image, 19, 29), ROW);
+}
+
+TEST_F(GuiList, TabSplitsTheTextToBothEdges)
+{
+    Add("Name\tCtrl+N");
+    SImage image;
+    DrawFrame(&image);
+    const SGuiListHit* hit = HitOf(ID_USER);
+    ASSERT_NE(hit, nullptr);
+    const REC2 value = hit->valueRect;
+    EXPECT_EQ(value.x, 2);
+    EXPECT_EQ(value.x + value.w, 238);
+    EXPECT_GT(CountOther(image, REC2{value.x, 2, 40, 16}, ROW), 0);
+    EXPECT_EQ(CountOther(image, REC2{80, 0, 80, 20}, ROW), 0);
+    EXPECT_GT(CountOther(image, REC2{value.x + value.w - 15, 2, 15, 16}, ROW), 0);
+}
+
+TEST_F(GuiList, ColourSwatchesOfValueCells)
+{
+    const ID red = Add("FF0000");
+    const ID bad = Add("F00");
+    const ID alpha = Add("00FF0080");
+    list->SetSubItemFlags(red, LIST_SUB_EDITABLE | LIST_SUB_COLOR, ID_FIRST);
+    list->SetSubItemFlags(bad, LIST_SUB_EDITABLE | LIST_SUB_COLOR, ID_FIRST);
+    list->SetSubItemFlags(alpha, LIST_SUB_EDITABLE | LIST_SUB_COLORA, ID_FIRST);
+    SImage image;
+    DrawFrame(&image);
+    // The swatch: the content's left square (x 2, 20 high) less 2 pixels.
+    EXPECT_EQ(RgbAt(image, 12, 10), 0x0000FFu);
+    EXPECT_EQ(RgbAt(image, 12, 31), 0x000000u);
+    EXPECT_EQ(RgbAt(image, 12, 52), 0x00FF00u);
+    EXPECT_EQ(RgbAt(image, 3, 10), ROW);
+    EXPECT_EQ(HitOf(red)->valueRect.x, 23);
+}
+
+TEST_F(GuiList, IconsOutsideTheImageListLeaveTheirSlotEmpty)
+{
+    GiveImages();
+    const ID row = Add("");
+    SGuiListSub* cell = list->GetItem(row)->GetSubItem(ID_FIRST);
+    cell->icons.Add(0);
+    cell->icons.Add(99);
+    cell->icons.Add(-1);
+    cell->icons.Add(1);
+    SImage image;
+    DrawFrame(&image);
+    const SGuiListHit* hit = HitOf(row);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_EQ(hit->iconRects.GetCount(), 4);
+    // The first slot starts a pixel left of the content and is one wider.
+    EXPECT_EQ(hit->iconRects[0].x, 1);
+    EXPECT_EQ(hit->iconRects[0].w, 17);
+    EXPECT_EQ(hit->iconRects[1].x, 19);
+    EXPECT_EQ(RgbAt(image, 9, 10), 0x0000FFu);
+    EXPECT_EQ(CountOther(image, REC2{19, 0, 17, 20}, ROW), 0);
+    EXPECT_EQ(CountOther(image, REC2{37, 0, 17, 20}, ROW), 0);
+    EXPECT_EQ(RgbAt(image, 63, 10), 0x00FF00u);
+    // 99 took its room, -1 did not.
+    EXPECT_EQ(hit->valueRect.x, 2 + 3 * 18);
+}
+
+namespace
+{
+struct PartCase
+{
+    VEC2 point;
+    int kind;
+    int index;
+};
+
+class GuiListParts : public GuiList, public testing::WithParamInterface<PartCase>
+{
+};
+}  // namespace
+
+// A property row with an expand icon, a check box, an icon and a reset
+// button, as one drawn frame leaves it: expand 2..13, check 16..31, icon
+// 34..49, value 52..219, reset 222..237.
+TEST_P(GuiListParts, HitTestGivesThePartUnderThePoint)
+{
+    GiveImages();
+    list->SetOption(LIST_OPTION_EXPANDICON);
+    list->GetColumn(ID_FIRST)->flags = LIST_COL_CHECK;
+    const ID row = Add("property");
+    Add("below");
+    list->SetSubItemProperty(row, ID_FIRST);
+    list->GetItem(row)->GetSubItem(ID_FIRST)->icons.Add(1);
+    SImage image;
+    DrawFrame(&image);
+    const SGuiListHit* hit = HitOf(row);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->resetRect.x, 222);
+    EXPECT_EQ(hit->valueRect.w, 168);
+
+    LISTCTRL_HITINFO info;
+    list->HitTest(info, GetParam().point);
+    ASSERT_NE(info.hit, nullptr);
+    EXPECT_EQ(info.hit->item->id, row);
+    EXPECT_EQ(info.kind, GetParam().kind);
+    EXPECT_EQ(info.index, GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuiListParts,
+                         testing::Values(PartCase{{5, 5}, LIST_HIT_EXPAND, -1}, PartCase{{20, 10}, LIST_HIT_CHECK, -1},
+                                         PartCase{{40, 10}, LIST_HIT_ICON, 0},
+                                         PartCase{{100, 10}, LIST_HIT_VALUE, -1},
+                                         PartCase{{230, 10}, LIST_HIT_RESET, -1}, PartCase{{1, 10}, LIST_HIT_CELL, -1},
+                                         // The row line under the cell belongs to it.
+                                         PartCase{{100, 20}, LIST_HIT_CELL, -1}));
+
+TEST_F(GuiList, HoveredResetButtonIsOutlinedAndMarksTheRowLines)
+{
+    const ID row = Add("property");
+    Add("below");
+    list->SetSubItemProperty(row, ID_FIRST);
+    SImage image;
+    DrawFrame(&image);
+    EXPECT_EQ(RgbAt(image, 100, 20), BACK);
+    LISTCTRL_HITINFO& hover = list->m_hover;
+    ASSERT_TRUE(list->HitTest(hover, VEC2{230, 10}));
+    ASSERT_EQ(hover.kind, LIST_HIT_RESET);
+    DrawFrame(&image);
+    // Reset button 222..237: its outline from y 3 to 17 in the text colour,
+    // and the row line below across the whole list (dotted; solid under
+    // Wine, which ignores stroke styles).
+    EXPECT_EQ(RgbAt(image, 222, 10), 0xC0C0C0u);
+    EXPECT_EQ(RgbAt(image, 237, 10), 0xC0C0C0u);
+    EXPECT_EQ(RgbAt(image, 229, 3), 0xC0C0C0u);
+    EXPECT_EQ(RgbAt(image, 229, 1), ROW);
+    EXPECT_NE(RgbAt(image, 100, 20), BACK);
+    // The cross itself is drawn between.
+    EXPECT_GT(CountOther(image, REC2{224, 4, 12, 12}, ROW), 0);
+}
+
+TEST_F(GuiList, RowHeaderColumnAndMarkupRuns)
+{
+    list->SetOption(LIST_OPTION_ROWHEADER | LIST_OPTION_TAG);
+    const ID row = Add("Size <#FF4040big>");
+    list->GetItem(row)->headerText = "#1";
+    SImage image;
+    DrawFrame(&image);
+    // The row header is 50 wide, then the back colour, then the row.
+    EXPECT_EQ(RgbAt(image, 1, 1), 0x505050u);
+    EXPECT_EQ(RgbAt(image, 50, 10), BACK);
+    EXPECT_EQ(RgbAt(image, 52, 1), ROW);
+    const SGuiListHit* hit = HitOf(row);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->cellRect.x, 51);
+    // Some pixels of the second run are red, none of the first run's.
+    int reddish = 0;
+    for (int y = 0; y < 20; y++)
+    {
+        for (int x = 51; x < 200; x++)
+        {
+            const uint32_t c = RgbAt(image, x, y);
+            const int r = c & 0xFF;
+            const int g = (c >> 8) & 0xFF;
+            reddish += r > 0x90 && g < 0x70 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reddish, 0);
+}
+
+TEST_F(GuiList, RowsBelowTheViewAndAboveTheScrollPositionLeaveNoRecords)
+{
+    for (int i = 0; i < 30; i++)
+        Add("row");
+    list->m_scrollY = 10;
+    SImage image;
+    DrawFrame(&image);
+    // Ten rows fit (the tenth partly): ID_USER + 10 is the first drawn.
+    ASSERT_EQ(list->GetHits().GetCount(), 10);
+    EXPECT_EQ(list->GetHits()[0]->item->id, ID_USER + 10);
+    EXPECT_EQ(list->GetHits()[0]->rowRect.y, 0);
+    list->DeleteItem(ID_USER + 12, false);
+    EXPECT_EQ(list->GetHits().GetCount(), 0);
+}
+
+TEST_F(GuiList, DeleteNotifiesTheOwner)
+{
+    const ID a = Add("a");
+    list->SelectItem(a, false, true, true);
+    EXPECT_EQ(window.lastSelect.arg[0], static_cast<int64_t>(a));
+    EXPECT_TRUE(list->DeleteItem(a, true));
+    EXPECT_EQ(window.codes, (std::vector<int>{CTRL_NOTIFY_LIST_SELECT, CTRL_NOTIFY_LIST_SELECT,
+                                              CTRL_NOTIFY_LIST_DELETE}));
+    EXPECT_EQ(window.lastA, static_cast<int64_t>(a));
+}
+
+// --- Built from a layout --------------------------------------------------------------
+
+TEST_F(GuiList, EditModeBuildsTheSampleTree)
+{
+    std::unique_ptr<SJsonObj> object = ParseObject("{\"type\":5002068,\"option\":2}");
+    SGuiBase* built = SGui::CreateCtrlFromJson(object.get(), list->m_cell, 0, &window, true);
+    ASSERT_NE(built, nullptr);
+    SGuiList* sample = dynamic_cast<SGuiList*>(built);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->GetColumnCount(), 2);
+    EXPECT_EQ(sample->GetColumn(ID_FIRST)->title, "Col 1");
+    EXPECT_EQ(sample->GetColumn(ID_SECOND)->title, "Col 2");
+    EXPECT_EQ(sample->GetColumn(ID_SECOND)->width, -1);
+    std::vector<SString> texts;
+    for (const SGuiListItem* row = sample->GetRoot()->GetNextVisible(false); row; row = row->GetNextVisible(false))
+        texts.push_back(row->GetSubItem(ID_FIRST)->text);
+    const std::vector<SString> expected = {"Parent", "Child 1", "Child 2", "Parent 1", "Child", "Parent 2",
+                                           "Child",  "Child",   "Child 3"};
+    EXPECT_EQ(texts, expected);
+    const SGuiListItem* parent = sample->GetItem(ID_FIRST);
+    EXPECT_EQ(parent->headerText, "#1");
+    EXPECT_TRUE(parent->expanded);
+    EXPECT_FALSE(parent->children[2]->expanded);
+    EXPECT_TRUE(parent->children[3]->expanded);
+    EXPECT_TRUE(parent->children[3]->children[0]->expanded);
+    // Displayed: all but the child of Parent 1.
+    EXPECT_EQ(sample->m_contentHeight, 8);
+
+    std::unique_ptr<SJsonObj> plain = ParseObject("{\"type\":5002068}");
+    built = SGui::CreateCtrlFromJson(plain.get(), sample->m_cell, 0, &window, false);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(static_cast<SGuiList*>(built)->GetItemCount(), 0);
+}
+
+// --- The stock list box -------------------------------------------------------------------
+
+TEST(GuiListBox, SelectionEnablesOkAndGivesTheText)
+{
+    SGuiBox box;
+    ASSERT_TRUE(box.Create(BOX_TYPE_LIST, "Pick", nullptr));
+    SGuiList* list = dynamic_cast<SGuiList*>(box.FindCtrlByName("LIST"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(box.m_ok, nullptr);
+    EXPECT_FALSE(box.m_ok->m_enabled);
+    list->InsertItem("alpha", ID_ROOT, ID_LAST, ID_ROOT);
+    const ID beta = list->InsertItem("beta", ID_ROOT, ID_LAST, ID_ROOT);
+    EXPECT_EQ(box.GetItemText(2), "");
+    box.SetItemText("gamma", 2);
+    EXPECT_FALSE(box.m_ok->m_enabled);
+    box.SetItemText("beta", 2);
+    EXPECT_EQ(list->GetFocusId(), beta);
+    EXPECT_TRUE(box.m_ok->m_enabled);
+    EXPECT_EQ(box.GetItemText(2), "beta");
+    list->SelectItem(ID_NONE, false, true, true);
+    EXPECT_FALSE(box.m_ok->m_enabled);
+}
+
+TEST(GuiListBox, EnterWithoutASelectionDoesNothing)
+{
+    SGuiBox box;
+    ASSERT_TRUE(box.Create(BOX_TYPE_LIST, "Pick", nullptr));
+    box.OnEvent(GUI_EVENT_KEYDOWN, VK_RETURN, 0, nullptr);
+    EXPECT_FALSE(box.m_modal);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, box.m_hwnd, GUI_MSG_BOX_OK, GUI_MSG_BOX_OK, PM_REMOVE));
+}
