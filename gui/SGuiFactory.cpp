@@ -14,6 +14,7 @@
 #include "gui/SGuiThumbnail.h"
 #include "gui/SGuiText.h"
 #include "gui/SGuiTip.h"
+#include "gui/SGuiVideo.h"
 
 namespace
 {
@@ -65,6 +66,11 @@ void ApplyThumbnailKeys(SGuiBase* ctrl, const SJsonObj* object, const SString&, 
     }
 }
 
+SGuiBase* ConstructVideo()
+{
+    return new SGuiVideo;
+}
+
 SGuiBase* ConstructText()
 {
     return new SGuiText;
@@ -105,6 +111,7 @@ const SCtrlType CTRL_TYPES[] = {
     {CTRL_TYPE_THU, ConstructThumbnail, ApplyThumbnailKeys},
     {CTRL_TYPE_TXT, ConstructText, ApplyTextKeys},
     {CTRL_TYPE_USR, ConstructText, ApplyUserKeys},
+    {CTRL_TYPE_VID, ConstructVideo, nullptr},
 };
 
 // Takes the control out of its cell's list and deletes it, keeping the
