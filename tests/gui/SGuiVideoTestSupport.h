@@ -81,6 +81,9 @@ public:
         ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
         UpdateLayout(nullptr, nullptr);
         PumpVideoMessages();
+        // The first frames of a renderer are slow (resources made, shaders
+        // compiled): drawn here, so sampling a playing video keeps pace.
+        PixelAt(0, 0);
     }
 
     int64_t OnCtrlEvent(SGuiBase* ctrl, int code, int64_t a, int64_t b, void* data) override
