@@ -232,6 +232,9 @@ void Pump()
     }
 }
 
+// Seconds spent in the control's decode steps, conversions and paints.
+double g_parts[3];
+
 // Frames a second through the control; -1 when the clip does not play.
 double ControlPass(BenchWindow& window, const std::string& path)
 {
@@ -240,13 +243,20 @@ double ControlPass(BenchWindow& window, const std::string& path)
         return -1;
     int frames = 0;
     const Clock::time_point start = Clock::now();
+    Clock::time_point mark = start;
     for (;;)
     {
         const int step = video->DecodeFrame();
         if (step == 0)
         {
+            g_parts[0] += Seconds(mark);
+            mark = Clock::now();
             video->ConvertFrame();
+            g_parts[1] += Seconds(mark);
+            mark = Clock::now();
             window.Paint();
+            g_parts[2] += Seconds(mark);
+            mark = Clock::now();
             frames++;
         }
         else if (step != 2)
@@ -410,6 +420,9 @@ int main()
                             c.median, c.low, c.high);
                 std::printf("  direct:  send/receive, sws_scale to BGRA, upload   %7.1f frames/s [%.1f, %.1f]\n",
                             d.median, d.low, d.high);
+                const double total = (g_parts[0] + g_parts[1] + g_parts[2]) / 100;
+                std::printf("  control's time: decoding %.0f %%, ConvertFrame %.0f %%, painting %.0f %%\n",
+                            g_parts[0] / total, g_parts[1] / total, g_parts[2] / total);
                 const double ratio = c.median / d.median;
                 std::printf("  control / direct: %.2f (target %.2f or better): %s\n", ratio, RATIO_TARGET,
                             ratio >= RATIO_TARGET ? "met" : "NOT met");
