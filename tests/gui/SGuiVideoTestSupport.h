@@ -13,6 +13,7 @@
 #include "gui/SGuiCell.h"
 #include "gui/SGuiVideo.h"
 #include "media-fixtures.h"
+#include "platform/SImage.h"
 #include "tests/platform/GpuTestPixels.h"
 
 // A media file made by tests/fixtures/make-media.py.
@@ -81,8 +82,15 @@ public:
         ShowWindow(m_hwnd, SW_SHOWNOACTIVATE);
         UpdateLayout(nullptr, nullptr);
         PumpVideoMessages();
-        // The first frames of a renderer are slow (resources made, shaders
-        // compiled): drawn here, so sampling a playing video keeps pace.
+        // The first frames of a renderer, and its first bitmap, are slow
+        // (resources made, shaders compiled): drawn here, so sampling a
+        // playing video keeps pace from its first frame.
+        SImage image;
+        if (image.Create(2, 2, 24) && m_gpu.BeginDraw())
+        {
+            m_gpu.DrawImage(&image);
+            m_gpu.EndDraw();
+        }
         PixelAt(0, 0);
     }
 
