@@ -196,6 +196,7 @@ enum
     GUI_MSG_TRAY = WM_APP + 1004,     // the notification-area icon (uID 10)
     GUI_MSG_WORKER = WM_APP + 2020,   // wParam code, lParam value: becomes GUI_EVENT_WORKER
     GUI_MSG_REPAINT = WM_APP + 2021,  // one per pending repaint
+    GUI_MSG_VIDEO_END = WM_APP + 2022,  // wParam a video control's serial, lParam its play count
     GUI_MSG_BOX_OK = WM_APP + 2040,   // a stock dialog to itself
 };
 

@@ -15,6 +15,7 @@
 #include "gui/SGuiThumbnail.h"
 #include "gui/SGuiText.h"
 #include "gui/SGuiTip.h"
+#include "gui/SGuiVideo.h"
 
 namespace
 {
@@ -97,6 +98,11 @@ void ApplyListKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool edit, b
     list->InsertItem("Child 3", parent, ID_LAST, ID_ROOT);
 }
 
+SGuiBase* ConstructVideo()
+{
+    return new SGuiVideo;
+}
+
 SGuiBase* ConstructText()
 {
     return new SGuiText;
@@ -138,6 +144,7 @@ const SCtrlType CTRL_TYPES[] = {
     {CTRL_TYPE_THU, ConstructThumbnail, ApplyThumbnailKeys},
     {CTRL_TYPE_TXT, ConstructText, ApplyTextKeys},
     {CTRL_TYPE_USR, ConstructText, ApplyUserKeys},
+    {CTRL_TYPE_VID, ConstructVideo, nullptr},
 };
 
 // Takes the control out of its cell's list and deletes it, keeping the

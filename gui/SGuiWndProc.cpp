@@ -19,6 +19,7 @@
 #include "core/SStringArray.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
+#include "gui/SGuiVideo.h"
 #include "platform/SCursor.h"
 #include "platform/SModifierKeys.h"
 #include "platform/SWndApp.h"
@@ -272,6 +273,10 @@ LRESULT SGui::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case GUI_MSG_REPAINT:
         OnRepaintMessage();
         break;
+    case GUI_MSG_VIDEO_END:
+        // The handlers may delete this window: nothing after them touches it.
+        SGuiVideo::DeliverEnd(this, wParam, lParam);
+        return 0;
     default:
         break;
     }
