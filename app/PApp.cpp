@@ -446,6 +446,7 @@ int PApp::InstallProduct(bool isUpdate)
         // Without its dialog the worker never runs: say the install failed.
         if (!busy.Create(APP_CAPTION, this, &worker))
             return isUpdate ? INSTALL_RESULT_UPDATE : INSTALL_RESULT_INSTALL;
+        worker.m_reportWnd = &busy;
         worker.reportWindow = busy.m_hwnd;
         busy.DoModal(0, nullptr, nullptr);
         if (busy.m_hwnd)

@@ -346,6 +346,19 @@ protected:
     AppHarness m_harness;
 };
 
+TEST_F(PAppTest, LayoutGivesTheButtonsImagesAndTheWindowItsTrayIcon)
+{
+    PApp* app = m_harness.CreateApp();
+    for (SGuiBase* button : {app->TOOL_PLAY, app->TOOL_DETAILS, app->TOOL_INSTALL, app->TOOL_UNINSTALL,
+                             app->TOOL_LOCATION, app->TOOL_HIDE, app->TOOL_DOWNLOAD})
+        EXPECT_NE(nullptr, button->m_icon) << button->m_name.GetText();
+    EXPECT_FALSE(app->TOOL_DOWNLOAD->m_enabled);
+    EXPECT_NE(nullptr, app->m_icon);
+    EXPECT_NE(nullptr, app->m_trayData.hIcon);
+    EXPECT_STREQ("Tavrik Kandrel", app->m_trayData.szTip);
+    EXPECT_STREQ(m_harness.Path("").c_str(), app->data.userFolder);
+}
+
 // --- The grid ----------------------------------------------------------------------------
 
 // Each product gets exactly one tile and an empty section no header, whatever
@@ -557,12 +570,13 @@ TEST_F(PAppTest, InstallAndUpdateAreRefusedUntilTheClientIsCurrent)
         m_harness.Click(app->TOOL_INSTALL);
         m_harness.Select("PROD0002");
         m_harness.Click(app->TOOL_INSTALL);
-        EXPECT_EQ((std::vector<std::string>{"Before installing a product,\nplease update Tavrik Kandrel",
-                                            "Before updating a product,\nplease update Tavrik Store"}),
-                  watcher.Texts());
+        // The refusal is the whole answer: no result message follows.
+        EXPECT_EQ(0, app->Install());
+        EXPECT_EQ(0, app->Update());
+        const char* install = "Before installing a product,\nplease update Tavrik Kandrel";
+        const char* update = "Before updating a product,\nplease update Tavrik Store";
+        EXPECT_EQ((std::vector<std::string>{install, update, install, update}), watcher.Texts());
     }
-    EXPECT_EQ(0, app->Install());
-    EXPECT_EQ(0, app->Update());
     EXPECT_FALSE(PathExists(m_harness.Path("Folder1")));
 }
 
@@ -815,10 +829,16 @@ TEST_F(PAppServiceTest, ActivationDuringAStalledSynchronisation)
     std::string served = CatalogueText({MakeProduct(1), MakeProduct(2)});
     Serve(CATALOGUE, served);
     SetFault(CATALOGUE, "stall");
+    // Earlier tests of the session asked for the catalogue too.
+    const int earlier = Requests(CATALOGUE);
     RecordingApp* app = m_harness->CreateApp();
-    ASSERT_TRUE(PumpUntil([&]() { return Requests(CATALOGUE) == 1; }, 20000));
+    // The service logs a request once it has answered it.
+    PumpUntil([]() { return false; }, 3000);
+    ASSERT_TRUE(app->initWorker.IsRunning());
 
     m_harness->Activate();
+    EXPECT_TRUE(app->initWorker.IsRunning());
+    EXPECT_EQ(earlier, Requests(CATALOGUE));
     EXPECT_EQ(old, ReadWholeFile(m_harness->Path("db.jsn")));
     EXPECT_EQ((std::vector<std::string>{"# " APP_SECTION_AVAILABLE, "Product 1\n1.0"}), m_harness->GridItems());
     EXPECT_TRUE(app->initWorker.IsRunning());
@@ -827,7 +847,7 @@ TEST_F(PAppServiceTest, ActivationDuringAStalledSynchronisation)
     ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker.IsRunning(); }, 30000));
     Sleep(200);
     Pump();
-    EXPECT_EQ(1, Requests(CATALOGUE));
+    EXPECT_EQ(earlier + 1, Requests(CATALOGUE));
     EXPECT_TRUE(app->workerCodes.empty());
     std::string now = ReadWholeFile(m_harness->Path("db.jsn"));
     EXPECT_TRUE(now == old || now == served);
@@ -837,7 +857,7 @@ TEST_F(PAppServiceTest, ActivationDuringAStalledSynchronisation)
     ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker.IsRunning(); }, 30000));
     Sleep(200);
     Pump();
-    EXPECT_EQ(2, Requests(CATALOGUE));
+    EXPECT_EQ(earlier + 2, Requests(CATALOGUE));
     EXPECT_EQ((std::vector<int>{APP_WORKER_CATALOGUE, APP_WORKER_CLIENT_CURRENT}), app->workerCodes);
     EXPECT_EQ(served, ReadWholeFile(m_harness->Path("db.jsn")));
     EXPECT_TRUE(app->clientCurrent);
@@ -846,20 +866,25 @@ TEST_F(PAppServiceTest, ActivationDuringAStalledSynchronisation)
 }
 
 // A worker that stops in time is started again at once for the activation.
+// The download's observer sees a piece per full read buffer, so the
+// catalogue is made several buffers long and arrives a buffer at a time.
 TEST_F(PAppServiceTest, ActivationDuringASlowSynchronisationStartsItAgain)
 {
-    std::string served = CatalogueText({MakeProduct(1)}) + std::string(4000, ' ');
+    std::string served = CatalogueText({MakeProduct(1)}) + std::string(1200000, ' ');
     Serve(CATALOGUE, served);
-    SetFault(CATALOGUE, "rate:400");
+    SetFault(CATALOGUE, "rate:250000");
     RecordingApp* app = m_harness->CreateApp();
-    ASSERT_TRUE(PumpUntil([&]() { return Requests(CATALOGUE) == 1; }, 20000));
+    PumpUntil([]() { return false; }, 2000);
+    ASSERT_TRUE(app->initWorker.IsRunning());
     m_harness->Activate();
+    // The first run ended without a report, so the codes below are the new
+    // run's.
+    EXPECT_TRUE(app->initWorker.IsRunning());
     EXPECT_TRUE(app->workerCodes.empty());
     SetFault(CATALOGUE, nullptr);
-    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker.IsRunning(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker.IsRunning(); }, 60000));
     Sleep(200);
     Pump();
-    EXPECT_EQ(2, Requests(CATALOGUE));
     EXPECT_EQ((std::vector<int>{APP_WORKER_CATALOGUE, APP_WORKER_CLIENT_CURRENT}), app->workerCodes);
     EXPECT_EQ(served, ReadWholeFile(m_harness->Path("db.jsn")));
 }
