@@ -161,8 +161,21 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
     DesktopInputLock input;
     SetPoints(curve, {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.65f, 0.5f}, {1.0f, 0.5f}});
     Show();
-    SetForegroundWindow(window.m_hwnd);
-    PumpGuiMessages();
+    // The button's state reaches only the foreground window's thread.
+    for (int i = 0; i < 50 && GetForegroundWindow() != window.m_hwnd; i++)
+    {
+        SetForegroundWindow(window.m_hwnd);
+        PumpGuiMessages();
+        Sleep(20);
+    }
+    ASSERT_EQ(GetForegroundWindow(), window.m_hwnd);
+    // Activation can reset the button state to the display's own: let it
+    // settle before pressing.
+    for (int i = 0; i < 15; i++)
+    {
+        PumpGuiMessages();
+        Sleep(20);
+    }
     Layout();
     const int row = curve->m_columns[114];
     ASSERT_GE(row, 0);
@@ -177,28 +190,40 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
         Sleep(10);
     }
     ASSERT_EQ(window.m_hoverCtrl, curve);
-    g_seen.clear();
-    std::atomic<bool> done(false);
-    window.m_pressedLeft = nullptr;
-    SGuiBase* pressTarget = curve;
-    std::thread user([&] {
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        // The window marks the pressed control just before the drag starts;
-        // under load the press can take a while to arrive.
-        for (int i = 0; i < 500 && *static_cast<SGuiBase* volatile*>(&window.m_pressedLeft) != pressTarget; i++)
-            Sleep(10);
-        Sleep(100);
-        SetCursorPos(to.x, to.y);
-        Sleep(150);
-        SendMouse(MOUSEEVENTF_LEFTUP);
-        done = true;
-    });
-    for (int i = 0; i < 2000 && !done; i++)
+    // Wine may set the buttons back to the display's own state (up) when
+    // it syncs with the X server just as the press arrives; the drag then
+    // ends before it starts, and the press is made again.
+    for (int attempt = 0; attempt < 3 && curve->m_curve.m_points[2].y == 0.5f; attempt++)
     {
-        PumpGuiMessages();
-        Sleep(5);
+        SetCursorPos(from.x, from.y);
+        for (int i = 0; i < 20; i++)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
+        g_seen.clear();
+        std::atomic<bool> done(false);
+        window.m_pressedLeft = nullptr;
+        SGuiBase* pressTarget = curve;
+        std::thread user([&] {
+            SendMouse(MOUSEEVENTF_LEFTDOWN);
+            // The window marks the pressed control just before the drag
+            // starts; under load the press can take a while to arrive.
+            for (int i = 0; i < 500 && *static_cast<SGuiBase* volatile*>(&window.m_pressedLeft) != pressTarget; i++)
+                Sleep(10);
+            Sleep(100);
+            SetCursorPos(to.x, to.y);
+            Sleep(150);
+            SendMouse(MOUSEEVENTF_LEFTUP);
+            done = true;
+        });
+        for (int i = 0; i < 2000 && !done; i++)
+        {
+            PumpGuiMessages();
+            Sleep(5);
+        }
+        user.join();
     }
-    user.join();
     PumpGuiMessages();
     ASSERT_EQ(curve->m_curve.m_points.GetCount(), 4);
     // Kept 0.1 right of its left neighbour, at the pointer's height.

@@ -289,8 +289,14 @@ TEST_P(GuiTabDrag, DraggingTabOneOverTabThreeReordersAndPaintsAsItGoes)
     AddProbe(&window, rest);
     window.m_visible = true;
     ShowWindow(window.m_hwnd, SW_SHOWNOACTIVATE);
-    SetForegroundWindow(window.m_hwnd);
-    PumpGuiMessages();
+    // The button's state reaches only the foreground window's thread.
+    for (int i = 0; i < 50 && GetForegroundWindow() != window.m_hwnd; i++)
+    {
+        SetForegroundWindow(window.m_hwnd);
+        PumpGuiMessages();
+        Sleep(20);
+    }
+    ASSERT_EQ(GetForegroundWindow(), window.m_hwnd);
     window.UpdateLayout(nullptr, nullptr);
     if (GetParam().pressCurrent)
         strip->SetCurrent(TAB(1));
@@ -311,36 +317,48 @@ TEST_P(GuiTabDrag, DraggingTabOneOverTabThreeReordersAndPaintsAsItGoes)
         Sleep(10);
     }
     ASSERT_EQ(window.m_hoverCtrl, strip);
-    window.selections.clear();
-    strip->paints.clear();
-
-    std::atomic<bool> done(false);
-    window.m_pressedLeft = nullptr;
-    SGuiBase* pressTarget = strip;
-    std::thread user([&] {
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        // The window marks the pressed control just before the drag starts;
-        // under load the press can take a while to arrive.
-        for (int i = 0; i < 500 && *static_cast<SGuiBase* volatile*>(&window.m_pressedLeft) != pressTarget; i++)
+    // Wine may set the buttons back to the display's own state (up) when
+    // it syncs with the X server just as the press arrives; the drag then
+    // ends before it starts, and the press is made again.
+    for (int attempt = 0; attempt < 3 && Order(*strip).front() == "1"; attempt++)
+    {
+        SetCursorPos(from.x, from.y);
+        for (int i = 0; i < 20; i++)
+        {
+            PumpGuiMessages();
             Sleep(10);
-        Sleep(100);
-        SetCursorPos(over.x, over.y);
-        Sleep(150);
-        SetCursorPos(below.x, below.y);
-        Sleep(150);
-        SendMouse(MOUSEEVENTF_LEFTUP);
-        done = true;
-    });
-    for (int i = 0; i < 2000 && !done; i++)
-    {
-        PumpGuiMessages();
-        Sleep(5);
-    }
-    user.join();
-    for (int i = 0; i < 10; i++)
-    {
-        PumpGuiMessages();
-        Sleep(10);
+        }
+        strip->SetCurrent(GetParam().pressCurrent ? TAB(1) : ID_NONE);
+        window.selections.clear();
+        strip->paints.clear();
+        std::atomic<bool> done(false);
+        window.m_pressedLeft = nullptr;
+        SGuiBase* pressTarget = strip;
+        std::thread user([&] {
+            SendMouse(MOUSEEVENTF_LEFTDOWN);
+            // The window marks the pressed control just before the drag
+            // starts; under load the press can take a while to arrive.
+            for (int i = 0; i < 500 && *static_cast<SGuiBase* volatile*>(&window.m_pressedLeft) != pressTarget; i++)
+                Sleep(10);
+            Sleep(100);
+            SetCursorPos(over.x, over.y);
+            Sleep(150);
+            SetCursorPos(below.x, below.y);
+            Sleep(150);
+            SendMouse(MOUSEEVENTF_LEFTUP);
+            done = true;
+        });
+        for (int i = 0; i < 2000 && !done; i++)
+        {
+            PumpGuiMessages();
+            Sleep(5);
+        }
+        user.join();
+        for (int i = 0; i < 10; i++)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
     }
 
     EXPECT_EQ(Order(*strip), (std::vector<std::string>{"2", "3", "1", "4"}));
