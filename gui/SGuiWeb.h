@@ -151,8 +151,10 @@ public:
 
 private:
     void ReleaseParked();
-    // Sends the event's notification; false for a malformed call.
+    // Sends the event's notification; nothing for a malformed call.
     void Dispatch(DISPID dispid, DISPPARAMS* params);
+    // The control's notification; m_web must name the control.
+    int64_t Send(int code, int64_t a, int64_t b);
 
     int m_depth;
     IWebBrowser2* m_parkedBrowser;

@@ -112,6 +112,8 @@ SGuiWeb::_SEvents::~_SEvents()
 {
     // The last reference can only go after the outermost call returned.
     ReleaseParked();
+    if (m_parkedLibrary)
+        FreeLibrary(m_parkedLibrary);
 }
 
 bool SGuiWeb::_SEvents::IsEventIid(REFIID iid, void** out)
@@ -163,12 +165,9 @@ void SGuiWeb::_SEvents::ReleaseParked()
         m_parkedHost = nullptr;
         delete host;
     }
-    if (m_parkedLibrary)
-    {
-        HMODULE library = m_parkedLibrary;
-        m_parkedLibrary = nullptr;
-        FreeLibrary(library);
-    }
+    // The library stays loaded until the sink goes: the browser may still
+    // be inside its own call, holding its client site (the container, code
+    // of that library).
 }
 
 void SGuiWeb::_SEvents::Leave()
@@ -191,6 +190,18 @@ HRESULT SGuiWeb::_SEvents::OnInvoke(DISPID dispid, DISPPARAMS* params)
     return S_OK;
 }
 
+int64_t SGuiWeb::_SEvents::Send(int code, int64_t a, int64_t b)
+{
+    // SGuiBase::Notify in two steps: the owner may delete the control (the
+    // control then lets go of the sink), and the control hears of its own
+    // notification only while it is still there.
+    SGuiWeb* web = m_web;
+    const int64_t answer = web->NotifyOwner(code, a, b, nullptr);
+    if (m_web == web)
+        (web->m_parentCtrl ? web->m_parentCtrl : web)->OnNotify(web, code, a, b, nullptr);
+    return answer;
+}
+
 void SGuiWeb::_SEvents::Dispatch(DISPID dispid, DISPPARAMS* params)
 {
     SGuiWeb* web = m_web;
@@ -203,7 +214,7 @@ void SGuiWeb::_SEvents::Dispatch(DISPID dispid, DISPPARAMS* params)
     switch (dispid)
     {
     case DISPID_STATUSTEXTCHANGE:
-        web->Notify(CTRL_NOTIFY_WEB_STATUS, 0, 0, nullptr);
+        Send(CTRL_NOTIFY_WEB_STATUS, 0, 0);
         break;
     case DISPID_PROGRESSCHANGE:
     {
@@ -213,11 +224,11 @@ void SGuiWeb::_SEvents::Dispatch(DISPID dispid, DISPPARAMS* params)
         const LONG progress = args[count - 1].lVal;
         if (progress == -1)
             return;
-        web->Notify(CTRL_NOTIFY_WEB_PROGRESS, progress, args[count - 2].lVal, nullptr);
+        Send(CTRL_NOTIFY_WEB_PROGRESS, progress, args[count - 2].lVal);
         break;
     }
     case DISPID_TITLECHANGE:
-        web->Notify(CTRL_NOTIFY_WEB_TITLE, 0, 0, nullptr);
+        Send(CTRL_NOTIFY_WEB_TITLE, 0, 0);
         break;
     case DISPID_BEFORENAVIGATE2:
     {
@@ -234,18 +245,18 @@ void SGuiWeb::_SEvents::Dispatch(DISPID dispid, DISPPARAMS* params)
             return;
         const SString text = NarrowText(inner->vt == VT_BSTR ? inner->bstrVal : nullptr);
         VARIANT_BOOL* cancelFlag = cancel.pboolVal;
-        if (web->Notify(CTRL_NOTIFY_WEB_NAVIGATE, reinterpret_cast<int64_t>(text.GetText()), 0, nullptr) != 0)
+        if (Send(CTRL_NOTIFY_WEB_NAVIGATE, reinterpret_cast<int64_t>(text.GetText()), 0) != 0)
             *cancelFlag = VARIANT_TRUE;
         break;
     }
     case DISPID_ONQUIT:
-        web->Notify(CTRL_NOTIFY_WEB_QUIT, 0, 0, nullptr);
+        Send(CTRL_NOTIFY_WEB_QUIT, 0, 0);
         break;
     case DISPID_DOCUMENTCOMPLETE:
-        web->Notify(CTRL_NOTIFY_WEB_COMPLETE, 0, 0, nullptr);
+        Send(CTRL_NOTIFY_WEB_COMPLETE, 0, 0);
         break;
     case DISPID_NAVIGATEERROR:
-        web->Notify(CTRL_NOTIFY_WEB_COMPLETE, 1, 0, nullptr);
+        Send(CTRL_NOTIFY_WEB_COMPLETE, 1, 0);
         break;
     default:
         break;
