@@ -4,7 +4,6 @@
 
 #include <exdispid.h>
 
-#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -297,20 +296,13 @@ private:
 };
 
 // Points Wine's browser launcher at the recording script for the test's
-// duration, the record file in the script's environment.
+// duration; the script writes to the prefix's drive C.
 class RecordingBrowser
 {
 public:
     RecordingBrowser()
     {
-        char name[64];
-        std::snprintf(name, sizeof(name), "/tmp/kandrel-url-%lu.txt", GetCurrentProcessId());
-        m_unixPath = name;
-        m_windowsPath = "Z:" + m_unixPath;
-        for (char& c : m_windowsPath)
-            c = c == '/' ? '\\' : c;
         DeleteFileA(m_windowsPath.c_str());
-        SetEnvironmentVariableA("KANDREL_URL_RECORD", m_unixPath.c_str());
         RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\WineBrowser", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                         &m_key, nullptr);
         char saved[1024] = {};
@@ -354,8 +346,7 @@ private:
     HKEY m_key = nullptr;
     bool m_hadValue = false;
     std::string m_saved;
-    std::string m_unixPath;
-    std::string m_windowsPath;
+    std::string m_windowsPath = "C:\\kandrel-url-record.txt";
 };
 
 class GuiWebFallback : public testing::Test
