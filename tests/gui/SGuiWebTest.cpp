@@ -250,7 +250,10 @@ TEST_F(GuiWebTest, TheSinkOutlivesTheControlUntilItsLastRelease)
 TEST_F(GuiWebTest, AnOwnerMayDeleteTheControlFromItsNavigationNotification)
 {
     ASSERT_TRUE(web->HasBrowser());
+    // An owner that lets go of the control stops the navigation too: under
+    // Wine a binding left running keeps the process from ending.
     window.deleteOnNavigate = true;
+    window.navigateAnswer = 1;
     SGuiWeb* doomed = web;
     web = nullptr;
     doomed->Navigate("about:blank");
