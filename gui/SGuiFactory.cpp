@@ -9,13 +9,17 @@
 #include "gui/SGuiBase.h"
 #include "gui/SGuiButton.h"
 #include "gui/SGuiCell.h"
-#include "gui/SGuiList.h"
+#include "gui/SGuiCurve.h"
 #include "gui/SGuiLayoutMath.h"
+#include "gui/SGuiList.h"
 #include "gui/SGuiPage.h"
-#include "gui/SGuiThumbnail.h"
+#include "gui/SGuiSlider.h"
+#include "gui/SGuiTab.h"
 #include "gui/SGuiText.h"
+#include "gui/SGuiThumbnail.h"
 #include "gui/SGuiTip.h"
 #include "gui/SGuiVideo.h"
+#include "gui/SGuiWeb.h"
 
 namespace
 {
@@ -135,12 +139,74 @@ void ApplyUserKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool, bool b
     ctrl->m_textColor = 0x080808;
 }
 
+SGuiBase* ConstructSlider()
+{
+    return new SGuiSlider;
+}
+
+// "maxValue" (negative: 0; beyond the int range: its top), then "value"
+// within 0 .. maximum.
+void ApplySliderKeys(SGuiBase* ctrl, const SJsonObj* object, const SString&, bool, bool)
+{
+    SGuiSlider* slider = dynamic_cast<SGuiSlider*>(ctrl);
+    if (!slider)
+        return;
+    const int maximum = ReadClamped(object, "maxValue", INT32_MAX);
+    if (maximum != slider->m_maximum)
+    {
+        slider->m_maximum = maximum;
+        slider->m_value = std::min(slider->m_value, maximum);
+    }
+    const int64_t value = object->ReadInt("value");
+    if (value != slider->m_value)
+        slider->m_value = static_cast<int32_t>(std::clamp<int64_t>(value, 0, slider->m_maximum));
+}
+
+SGuiBase* ConstructTab()
+{
+    return new SGuiTab;
+}
+
+// The layout editor's sample: 40 tabs, the second made current as soon as
+// it exists.
+void ApplyTabKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool edit, bool)
+{
+    SGuiTab* strip = dynamic_cast<SGuiTab*>(ctrl);
+    if (!strip || !edit)
+        return;
+    for (int i = 1; i <= 40; i++)
+    {
+        SString caption;
+        caption.Format("Tab %d", i);
+        const ID id = strip->AddTab(nullptr, caption, ID_LAST);
+        if (i != 2)
+            continue;
+        strip->SetCurrent(strip->FindTab(id) ? id : ID_NONE);
+        strip->UpdateLayout();
+        strip->Notify(CTRL_NOTIFY_TAB_SELECT, 0, strip->GetCurrent(), nullptr);
+    }
+}
+
+SGuiBase* ConstructCurve()
+{
+    return new SGuiCurve;
+}
+
+SGuiBase* ConstructWeb()
+{
+    return new SGuiWeb;
+}
+
 // Every type code the factory serves. A type whose class exists registers
 // its constructor here; until then only a creation hook builds it, and the
 // factory then applies the type's keys to what the hook returned.
 const SCtrlType CTRL_TYPES[] = {
     {CTRL_TYPE_BTN, ConstructButton, ApplyButtonKeys},
     {CTRL_TYPE_LST, ConstructList, ApplyListKeys},
+    {CTRL_TYPE_SLD, ConstructSlider, ApplySliderKeys},
+    {CTRL_TYPE_TAB, ConstructTab, ApplyTabKeys},
+    {CTRL_TYPE_CRV, ConstructCurve, nullptr},
+    {CTRL_TYPE_WEB, ConstructWeb, nullptr},
     {CTRL_TYPE_THU, ConstructThumbnail, ApplyThumbnailKeys},
     {CTRL_TYPE_TXT, ConstructText, ApplyTextKeys},
     {CTRL_TYPE_USR, ConstructText, ApplyUserKeys},

@@ -16,3 +16,10 @@ int SGetModifierKeys()
         keys |= MODIFIER_ALT;
     return keys;
 }
+
+bool SIsLeftButtonDown()
+{
+    // The asynchronous key state reports the physical buttons.
+    const int key = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}

@@ -13,3 +13,8 @@ enum
 // The modifier keys held at the moment of the call, from the asynchronous
 // key state; callable from any thread.
 int SGetModifierKeys();
+
+// The logical left mouse button (the primary button, which is the physical
+// right one when the buttons are swapped) is held down; callable from any
+// thread. Loops that track a drag without messages poll it.
+bool SIsLeftButtonDown();

@@ -344,7 +344,7 @@ TEST(GuiLayoutFormat, ControlCellsThatBuildNothingBecomeEmpty)
 {
     HookGui window;
     const std::string unknown = "{\"type\":1,\"ctrls\":[{\"type\":1234},7,{\"type\":" +
-                                std::to_string(CTRL_TYPE_WEB) + "}]}";
+                                std::to_string(MakeCtrlType('X', 'Y', 'Z')) + "}]}";
     Build(&window, Window(100, 50, Split(GUI_CELL_ROWS, {Entry(-1, unknown)})));
     SGuiCell* cell = window.m_root.m_cells[0];
     EXPECT_EQ(cell->m_kind, GUI_CELL_NONE);
