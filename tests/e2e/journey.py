@@ -1,0 +1,484 @@
+#!/usr/bin/env python3
+"""Walks the client through its main job against the local demo service and
+checks each step from outside: files under the prefix, the registry, the
+service's request log, processes, window state and pixels.
+
+    journey.py --build BUILD_WIN --demo-build DIR JOURNEY... [--tour OUTDIR]
+
+Runs inside scripts/wine-env.sh (a display, the Wine prefix, a live
+wineserver). JOURNEY is one or more of:
+
+  main          first start, install, launch, tray, update, uninstall, placement
+  client        a newer client is announced: its page opens, installs are refused
+  service-down  the service is down: the cached grid shows, installs are refused;
+                back up and a second start: installs work again
+
+The service, the served scenario, the per-user folder and the second start go
+through scripts/demo.sh with KANDREL_BUILD_DIR=DIR, as a person would use them.
+With --tour every step of "main" saves a screenshot cropped to the client's
+window in OUTDIR and prints one line. Exit code 0 when every check held.
+"""
+import argparse
+import json
+import os
+import struct
+import subprocess
+import sys
+import time
+import zlib
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+DEMO_SH = os.path.join(ROOT, "scripts", "demo.sh")
+LAYOUT = os.path.join(ROOT, "app", "res", "main_layout.json")
+CATALOGUE_PATH = "/download/Rb7qLmW2?api=1"
+THUMBNAILS_PATH = "/download/Kx4pTn9D?api=1"
+ORBIT = "ORBIT001"
+UPDATE_LABEL_RGB = (0x41, 0x54, 0x38)  # the highlight colour 0x385441 as a COLORREF
+
+
+class JourneyFailed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise JourneyFailed(message)
+
+
+class Client:
+    """The demo folder, the driver and the client program."""
+
+    def __init__(self, args):
+        self.build = os.path.abspath(args.build)
+        self.demo_build = os.path.abspath(args.demo_build)
+        self.demo = os.path.join(self.demo_build, "win", "demo")
+        self.driver = os.path.join(self.build, "tests", "e2e", "kandrel_driver.exe")
+        self.exe = args.client or find_client(self.build)
+        self.tour = os.path.abspath(args.tour) if args.tour else None
+        # Screenshots: the tour's folder, else one beside the demo's files.
+        self.shots = self.tour or os.path.join(self.demo, "journey-shots")
+        self.processes = []
+        self.user_folder = None
+        self.step_number = 0
+
+    # --- tools ----------------------------------------------------------------
+
+    def demo_sh(self, *command):
+        environment = dict(os.environ, KANDREL_BUILD_DIR=self.demo_build, KANDREL_DEMO_DISPLAY=os.environ["DISPLAY"])
+        result = subprocess.run(["bash", DEMO_SH] + list(command), env=environment, capture_output=True, text=True)
+        check(result.returncode == 0, "demo.sh %s failed: %s%s" % (" ".join(command), result.stdout, result.stderr))
+        return result.stdout
+
+    def drive(self, *command, expect_ok=True):
+        result = subprocess.run(["wine", self.driver] + [str(c) for c in command], capture_output=True, text=True,
+                                timeout=120)
+        lines = [line for line in result.stdout.splitlines() if line.startswith("{")]
+        answer = json.loads(lines[-1]) if lines else {"error": "no answer: " + result.stdout + result.stderr}
+        if expect_ok:
+            check(result.returncode == 0, "driver %s: %s" % (" ".join(map(str, command)), answer.get("error", answer)))
+        return answer
+
+    def port(self):
+        with open(os.path.join(self.demo, "service.port")) as f:
+            return f.read().strip()
+
+    def start_client(self):
+        environment = dict(os.environ, KANDREL_SERVICE_HOST="localhost:" + self.port())
+        process = subprocess.Popen(["wine", self.exe], env=environment, cwd=self.demo, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.processes.append(process)
+        return process
+
+    def stop_clients(self):
+        for process in self.processes:
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        self.processes = []
+
+    def unix(self, windows_path):
+        result = subprocess.run(["winepath", "-u", windows_path], capture_output=True, text=True)
+        return result.stdout.strip()
+
+    def folder(self):
+        if self.user_folder is None:
+            self.user_folder = self.unix(self.drive("user-folder")["path"]).rstrip("/")
+        return self.user_folder
+
+    def path(self, *parts):
+        return os.path.join(self.folder(), *parts)
+
+    def requests(self):
+        entries = []
+        try:
+            with open(os.path.join(self.demo, "requests.log")) as f:
+                for line in f:
+                    if line.strip():
+                        entries.append(json.loads(line))
+        except FileNotFoundError:
+            pass
+        return entries
+
+    def wait(self, condition, timeout, what):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if condition():
+                return
+            time.sleep(0.1)
+        raise JourneyFailed("timed out after %ss waiting for %s" % (timeout, what))
+
+    def wait_synchronised(self, since, timeout=30):
+        """The start-up worker fetched the catalogue after request number since;
+        its reports reach the window right after."""
+        self.wait(lambda: any(r["path"] == CATALOGUE_PATH for r in self.requests()[since:]), timeout,
+                  "the catalogue request")
+        time.sleep(1.5)
+
+    def user_list(self):
+        with open(self.path("user.jsn"), "rb") as f:
+            data = f.read()
+        return data, json.loads(data.decode("cp1252"))
+
+    def installed_version(self, product_id):
+        _, entries = self.user_list()
+        for entry in entries:
+            if isinstance(entry, dict) and entry.get("id") == product_id:
+                return entry.get("version")
+        return None
+
+    def read(self, *parts):
+        with open(self.path(*parts), "rb") as f:
+            return f.read()
+
+    # --- screen -----------------------------------------------------------------
+
+    def shot(self, name, rect=None):
+        """The screen cropped to the client's window (or rect) as PNG; returns the pixels."""
+        if rect is None:
+            rect = self.drive("state")["rect"]
+        width, height, rows = grab_screen()
+        x0, y0 = max(0, rect[0]), max(0, rect[1])
+        x1, y1 = min(width, rect[0] + rect[2]), min(height, rect[1] + rect[3])
+        image = Image([row[x0 * 3:x1 * 3] for row in rows[y0:y1]])
+        if name:
+            os.makedirs(self.shots, exist_ok=True)
+            image.save_png(os.path.join(self.shots, name))
+        return image, (x0, y0)
+
+    def step(self, name, text):
+        self.step_number += 1
+        self.shot(name)
+        print("%2d. %s  [%s]" % (self.step_number, text, os.path.join(self.shots, name)), flush=True)
+
+
+def find_client(build):
+    for candidate in (os.path.join(build, "app", "kandrel.exe"), os.path.join(build, "kandrel.exe")):
+        if os.path.isfile(candidate):
+            return candidate
+    raise JourneyFailed("kandrel.exe is not built in %s" % build)
+
+
+# --- XWD screenshots, PNG files -------------------------------------------------------
+
+def grab_screen():
+    """The root window as (width, height, rows of RGB bytes)."""
+    data = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True,
+                          check=True).stdout
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    masks = fields[14:17]
+    check(bits_per_pixel == 32 and masks == (0xFF0000, 0xFF00, 0xFF),
+          "xwd gave %d bits per pixel, masks %s" % (bits_per_pixel, masks))
+    start = header_size + fields[19] * 12
+    # Least significant byte first: blue, green, red, unused.
+    blue, green, red = (0, 1, 2) if byte_order == 0 else (3, 2, 1)
+    rows = []
+    for y in range(height):
+        row = data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3] = row[red::4]
+        rgb[1::3] = row[green::4]
+        rgb[2::3] = row[blue::4]
+        rows.append(bytes(rgb))
+    return width, height, rows
+
+
+class Image:
+    def __init__(self, rows):
+        self.rows = rows
+        self.width = len(rows[0]) // 3 if rows else 0
+        self.height = len(rows)
+
+    def at(self, x, y):
+        row = self.rows[y]
+        return tuple(row[x * 3:x * 3 + 3])
+
+    def save_png(self, path):
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+        raw = b"".join(b"\x00" + row for row in self.rows)
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 6)) +
+                    chunk(b"IEND", b""))
+
+
+def near(colour, expected, tolerance=6):
+    return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+# --- journeys ---------------------------------------------------------------------
+
+def start_fresh(c, scenario_command=None):
+    """The served scenario back to v1 (then another one), no per-user folder, no
+    placement, the client started; returns the request count before it."""
+    c.demo_sh("reset")
+    if scenario_command:
+        c.demo_sh(scenario_command)
+    since = len(c.requests())
+    c.start_client()
+    c.drive("wait-window", 30000)
+    c.drive("wait-state", "visible=1", 15000)
+    return since
+
+
+def toolbar_fill(c, name):
+    """The colour in the toolbar button's corner, inside its cell."""
+    controls = {ctrl["name"]: ctrl for ctrl in c.drive("controls", LAYOUT)["controls"]}
+    x, y, w, h = controls[name]["queried"]
+    image, origin = c.shot(None, [x, y, w, h])
+    return image.at(3, 3)
+
+
+def install_selected(c, shot_name=None, text=None):
+    """Clicks Install for the selected product and waits out the busy dialog."""
+    c.drive("click", "TOOL_INSTALL", LAYOUT)
+    c.drive("wait-state", "box=1", 10000)
+    state = c.drive("state")
+    check(not state["enabled"], "the main window stays enabled while the busy dialog runs")
+    if shot_name:
+        time.sleep(1.0)
+        c.step(shot_name, text)
+    c.drive("wait-state", "box=0", 60000)
+    c.drive("wait-state", "enabled=1", 10000)
+    time.sleep(0.5)
+
+
+def temp_files(c):
+    temp = c.unix("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
+    try:
+        return [name for name in os.listdir(temp) if name.lower().startswith("tmp")]
+    except FileNotFoundError:
+        return []
+
+
+def journey_main(c):
+    since = start_fresh(c)
+    c.wait_synchronised(since)
+    check(os.path.isfile(c.path("db.jsn")) and os.path.isfile(c.path("db.zip")), "db.jsn and db.zip were not stored")
+    check(not os.path.exists(c.path("user.jsn")), "user.jsn exists before any install")
+    for request in c.requests()[since:]:
+        check(request["path"].endswith("?api=1"), "a request without ?api=1: %s" % request["path"])
+        agent = request["headers"].get("User-Agent", "")
+        check("Firefox/91.0" in agent, "user agent %r" % agent)
+    confirmed = c.drive("controls", LAYOUT)
+    check(confirmed["confirmed"], "the layout's controls are not where the window has them")
+    c.step("01-first-start.png", "first start on v1: AVAILABLE PRODUCTS only; catalogue and thumbnails in %s" %
+           c.folder())
+
+    disabled_fill = toolbar_fill(c, "TOOL_INSTALL")
+    c.drive("click-product", ORBIT, LAYOUT)
+    time.sleep(0.3)
+    enabled_fill = toolbar_fill(c, "TOOL_INSTALL")
+    check(disabled_fill != enabled_fill, "the install button looks the same disabled and enabled (%s)" %
+          (enabled_fill,))
+    before_temp = set(temp_files(c))
+    install_selected(c, "02-installing.png", "Orbit selected, Install: the busy dialog shows the download's progress")
+    check(c.installed_version(ORBIT) == "1.0", "user.jsn does not hold Orbit 1.0")
+    raw, _ = c.user_list()
+    check(b"\t" in raw and b"\r\n" in raw, "user.jsn is not written with TABs and CR LF")
+    orbit = c.path("Orbit")
+    for name in ("Orbit.exe", "product.txt", "readme-1.0.txt", "assets.dat", os.path.join("data", "levels.txt")):
+        check(os.path.isfile(os.path.join(orbit, name)), "Orbit/%s missing after the install" % name)
+    check(sorted(os.listdir(c.folder())) == ["Orbit", "db.jsn", "db.zip", "user.jsn"],
+          "the per-user folder holds more than expected: %s" % sorted(os.listdir(c.folder())))
+    check(set(temp_files(c)) <= before_temp, "a temporary file was left behind: %s" % (set(temp_files(c)) - before_temp))
+    c.step("03-installed.png", "Orbit installed: under INSTALLED, user.jsn says 1.0 (%s)" % c.path("user.jsn"))
+
+    c.drive("click-product", ORBIT, LAYOUT)
+    c.drive("click", "TOOL_PLAY", LAYOUT)
+    c.drive("wait-state", "visible=0", 10000)
+    c.wait(lambda: os.path.isfile(os.path.join(orbit, "launches.log")), 10, "launches.log")
+    with open(os.path.join(orbit, "launches.log"), "rb") as f:
+        launches = f.read().decode("cp1252")
+    last = launches.strip().splitlines()[-1]
+    check(last.startswith("launched 1.0 cwd="), "launches.log: %r" % launches)
+    product_folder = c.drive("user-folder")["path"] + "Orbit"
+    check(last.split("cwd=", 1)[1].rstrip("\\").lower() == product_folder.lower(),
+          "the product did not run in its own folder %s: %r" % (product_folder, last))
+    check(c.drive("processes", "Orbit.exe")["pids"], "Orbit.exe does not run")
+    c.step("04-launched.png", "Launch: Orbit runs in its own folder (launches.log), the client hid itself")
+
+    c.drive("tray-click", 10000)
+    c.drive("wait-state", "visible=1", 10000)
+    c.step("05-tray.png", "a click on the tray icon shows the client again")
+
+    c.drive("close-class", "KandrelSampleProduct")
+    c.drive("wait-no-process", "Orbit.exe", 10000)
+    progress = c.read("Orbit", "progress.sav")
+    c.demo_sh("publish-update")
+    since = len(c.requests())
+    second = c.start_client()
+    started = time.monotonic()
+    second.wait(15)
+    check(second.returncode == 0, "the second start exited with %s" % second.returncode)
+    check(time.monotonic() - started < 10, "the second start took %.1fs" % (time.monotonic() - started))
+    c.wait_synchronised(since)
+    c.drive("wait-state", "visible=1", 5000)
+    tile = c.drive("click-product", ORBIT, LAYOUT)["tile"]
+    time.sleep(0.3)
+    image, origin = c.shot(None, [tile[0], tile[1] + tile[3], tile[2], 50])
+    check(near(image.at(2, 25), UPDATE_LABEL_RGB), "Orbit's label is not in the update colour: %s" %
+          (image.at(2, 25),))
+    c.step("06-update-available.png", "publish-update and a second start: the client resyncs, Orbit shows "
+           "\"1.0 (1.1 is available)\" with the badge")
+
+    install_selected(c)
+    check(c.installed_version(ORBIT) == "1.1", "user.jsn does not hold Orbit 1.1")
+    check(c.read("Orbit", "progress.sav") == progress, "progress.sav was not kept: %r" % c.read("Orbit", "progress.sav"))
+    check(not os.path.exists(os.path.join(orbit, "settings.ini")), "settings.ini survived the update")
+    check(not os.path.exists(os.path.join(orbit, "readme-1.0.txt")), "readme-1.0.txt survived the update")
+    check(os.path.isfile(os.path.join(orbit, "readme-1.1.txt")), "readme-1.1.txt missing after the update")
+    c.step("07-updated.png", "Update: Orbit 1.1, progress.sav kept (%s), settings.ini and readme-1.0.txt gone" %
+           progress.strip().decode("ascii", "replace"))
+
+    c.drive("click-product", ORBIT, LAYOUT)
+    c.drive("click", "TOOL_PLAY", LAYOUT)
+    c.drive("wait-state", "visible=0", 10000)
+    check(c.drive("processes", "Orbit.exe")["pids"], "Orbit.exe does not run")
+    c.drive("tray-click", 10000)
+    c.drive("wait-state", "visible=1", 10000)
+    c.step("08-running.png", "Orbit launched again and still running; the client shown from the tray")
+
+    c.drive("click-product", ORBIT, LAYOUT)
+    c.drive("click", "TOOL_UNINSTALL", LAYOUT)
+    c.drive("wait-state", "box=1", 10000)
+    c.drive("answer", "enter", 15000)
+    c.drive("wait-no-process", "Orbit.exe", 10000)
+    c.wait(lambda: not os.path.exists(orbit), 10, "the Orbit folder to go")
+    check(c.installed_version(ORBIT) == "", "user.jsn does not hold Orbit with an empty version")
+    time.sleep(0.5)
+    c.step("09-uninstalled.png", "Uninstall while it runs, Yes: Orbit ended, its folder gone, user.jsn "
+           "\"version\" \"\"")
+
+    rect = c.drive("state")["rect"]
+    c.drive("close")
+    c.drive("wait-state", "found=0", 15000)
+    for process in c.processes:
+        process.wait(15)
+    placement = c.drive("placement")
+    check(placement["stored"], "no placement stored in HKCU\\Software\\Orlessan\\Kandrel DlgApp")
+    c.start_client()
+    c.drive("wait-window", 30000)
+    c.drive("wait-state", "visible=1", 15000)
+    check(c.drive("state")["rect"] == rect, "the window came back at another place")
+    print("    closed and started again: the same rectangle %s (DlgApp %s)" % (rect, placement["value"]), flush=True)
+    c.drive("close")
+    c.drive("wait-state", "found=0", 15000)
+
+
+def journey_client(c):
+    opened = os.path.join(c.demo, "opened-urls.log")
+    if os.path.exists(opened):
+        os.remove(opened)
+    since = start_fresh(c, "client-update")
+    c.wait_synchronised(since)
+    c.drive("click", "TOOL_DOWNLOAD", LAYOUT)
+    c.wait(lambda: os.path.isfile(opened), 10, "the newest client's page to open")
+    with open(opened) as f:
+        urls = f.read()
+    check("/download/kandrel" in urls, "opened: %r" % urls)
+    c.drive("click-product", ORBIT, LAYOUT)
+    c.drive("click", "TOOL_INSTALL", LAYOUT)
+    c.drive("wait-state", "box=1", 10000)
+    c.shot("client-refused.png")
+    c.drive("answer", "enter", 10000)
+    check(not os.path.exists(c.path("Orbit")), "Orbit was installed against a newer client")
+    print("    newer client: its page opened (%s), the install refused" % urls.strip(), flush=True)
+    c.drive("close")
+    c.drive("wait-state", "found=0", 15000)
+
+
+def journey_service_down(c):
+    since = start_fresh(c)
+    c.wait_synchronised(since)
+    c.drive("close")
+    c.drive("wait-state", "found=0", 15000)
+    c.demo_sh("service-down")
+    try:
+        c.start_client()
+        c.drive("wait-window", 30000)
+        c.drive("wait-state", "visible=1", 15000)
+        time.sleep(2)
+        image, _ = c.shot("service-down.png")
+        c.drive("click-product", ORBIT, LAYOUT)
+        c.drive("click", "TOOL_INSTALL", LAYOUT)
+        c.drive("wait-state", "box=1", 10000)
+        c.drive("answer", "enter", 10000)
+        check(not os.path.exists(c.path("Orbit")), "Orbit was installed with the service down")
+    finally:
+        c.demo_sh("service-up")
+    since = len(c.requests())
+    c.demo_sh("refresh")
+    c.wait_synchronised(since)
+    c.drive("click-product", ORBIT, LAYOUT)
+    install_selected(c)
+    check(c.installed_version(ORBIT) == "1.0", "the install after service-up and refresh did not work")
+    print("    service down: the cached grid showed, the install was refused; up again and refreshed: installed",
+          flush=True)
+    c.drive("close")
+    c.drive("wait-state", "found=0", 15000)
+
+
+JOURNEYS = {"main": journey_main, "client": journey_client, "service-down": journey_service_down}
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the Windows build folder (build/win)")
+    parser.add_argument("--demo-build", required=True, help="KANDREL_BUILD_DIR for scripts/demo.sh")
+    parser.add_argument("--client", help="kandrel.exe (default: the build's)")
+    parser.add_argument("--tour", help="save the main journey's screenshots here")
+    parser.add_argument("journeys", nargs="+", choices=sorted(JOURNEYS))
+    args = parser.parse_args(argv)
+    started = time.monotonic()
+    try:
+        client = Client(args)
+    except JourneyFailed as failure:
+        print("journey: %s" % failure, file=sys.stderr)
+        return 1
+    status = 0
+    for name in args.journeys:
+        try:
+            JOURNEYS[name](client)
+            print("journey %s: passed" % name, flush=True)
+        except (JourneyFailed, subprocess.TimeoutExpired) as failure:
+            print("journey %s: FAILED: %s" % (name, failure), file=sys.stderr, flush=True)
+            try:
+                client.shot("failed-%s.png" % name)
+            except Exception:  # the screenshot is only a help
+                pass
+            status = 1
+        finally:
+            client.stop_clients()
+    print("journeys took %.0f s" % (time.monotonic() - started), flush=True)
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
