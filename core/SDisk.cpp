@@ -456,18 +456,20 @@ SString SDisk::GetFileMd5(const char* path)
     return SMd5File(&file);
 }
 
-bool SDisk::Execute(const char* file, const char* parameters, bool wait)
+bool SDisk::Execute(const char* file, const char* parameters, bool wait, const char* workingFolder)
 {
     if (!file || !*file)
         return false;
+    const char* folder = workingFolder && *workingFolder ? workingFolder : nullptr;
     if (!wait)
-        return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", file, parameters, "", SW_SHOWNORMAL)) > 32;
+        return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", file, parameters, folder, SW_SHOWNORMAL)) > 32;
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof(info);
     info.fMask = SEE_MASK_NOCLOSEPROCESS;
     info.lpVerb = "open";
     info.lpFile = file;
     info.lpParameters = parameters;
+    info.lpDirectory = folder;
     info.nShow = SW_SHOWNORMAL;
     if (!ShellExecuteExA(&info))
         return false;

@@ -44,6 +44,10 @@ bool g_matchCase = false;
 
 namespace
 {
+// The single-instance name, held from SActivateRunningInstance to SExit.
+HANDLE s_instanceMutex = nullptr;
+constexpr DWORD SINSTANCE_POLL_MS = 20;
+
 // Whether SInit's CoInitializeEx succeeded, so SExit balances exactly that.
 bool s_comStarted = false;
 
@@ -102,14 +106,74 @@ bool RegisterGuiClass()
 
 }  // namespace
 
-bool SActivateRunningInstance()
+SString SInstanceMutexName(const char* appId)
 {
-    SString name("@");
-    name.Append(SAPP_ID);
-    HWND running = FindWindowA(SWND_CLASS_NAME, name);
-    if (!running)
+    // "Local\\" keeps the name inside the user's session; the user name keeps
+    // two users of one session apart.
+    SString name("Local\\@");
+    name.Append(appId);
+    char user[257] = {};
+    DWORD size = sizeof(user);
+    if (GetUserNameA(user, &size))
+    {
+        name.Append(".");
+        name.Append(user);
+    }
+    return name;
+}
+
+bool SActivateRunningInstance(const char* appId, DWORD waitMs)
+{
+    SString windowName("@");
+    windowName.Append(appId);
+    const SString mutexName = SInstanceMutexName(appId);
+    // Owned from the start: a later start that opens the name sees it held
+    // until this instance releases it in SExit or ends.
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, mutexName);
+    const bool held = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
+    if (!held)
+    {
+        // An instance that runs without the name (or a name that cannot be
+        // made) is still reached through its window.
+        if (HWND running = FindWindowA(SWND_CLASS_NAME, windowName))
+        {
+            PostMessageA(running, GUI_MSG_ACTIVATE, GUI_ACTIVATE_FORWARD, 0);
+            if (mutex)
+            {
+                ReleaseMutex(mutex);
+                CloseHandle(mutex);
+            }
+            return true;
+        }
+        s_instanceMutex = mutex;
         return false;
-    PostMessageA(running, GUI_MSG_ACTIVATE, GUI_ACTIVATE_FORWARD, 0);
+    }
+    // Another start holds the name: its window may not exist yet. Wait for
+    // it, unless that start ends (releases the name) first.
+    const DWORD start = GetTickCount();
+    for (;;)
+    {
+        if (HWND running = FindWindowA(SWND_CLASS_NAME, windowName))
+        {
+            PostMessageA(running, GUI_MSG_ACTIVATE, GUI_ACTIVATE_FORWARD, 0);
+            CloseHandle(mutex);
+            return true;
+        }
+        const DWORD taken = WaitForSingleObject(mutex, 0);
+        if (taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED)
+        {
+            // The other start is over (or ended without releasing it): this
+            // one is the running instance now.
+            s_instanceMutex = mutex;
+            return false;
+        }
+        if (GetTickCount() - start >= waitMs)
+            break;
+        Sleep(SINSTANCE_POLL_MS);
+    }
+    // A start that holds the name without ever showing its window is not
+    // answered by a second instance either.
+    CloseHandle(mutex);
     return true;
 }
 
@@ -195,6 +259,14 @@ void SExit()
     SWndApp::s_activateHandler = nullptr;
     delete g_appWnd;
     g_appWnd = nullptr;
+    // Released after the window is gone: a start that waits for the window
+    // then takes the name and runs instead.
+    if (s_instanceMutex)
+    {
+        ReleaseMutex(s_instanceMutex);
+        CloseHandle(s_instanceMutex);
+        s_instanceMutex = nullptr;
+    }
     SUnregisterWndClass();
     // g_guiLock is a root lock that deletes its section in its destructor, at
     // process exit; focus changes after SExit find it still usable.

@@ -48,10 +48,19 @@ extern SString g_findText;
 extern SString g_replaceText;
 extern bool g_matchCase;
 
-// Before anything else: when the application already runs (its hidden
-// window "@KANDREL" exists), asks it to come forward and answers true; the
-// program then ends without SInit or SExit.
-bool SActivateRunningInstance();
+// How long a second start waits for the running instance's window.
+constexpr DWORD SINSTANCE_WAIT_MS = 3000;
+// Before anything else: when the application of the identifier already runs
+// (its hidden window "@" + identifier, "@KANDREL", exists), asks it to come forward and answers true; the
+// program then ends without SInit or SExit. The first start takes a named
+// mutex of the user (SInstanceMutexName), held until SExit; a start that finds
+// it held while the window does not exist yet polls for the window up to
+// waitMs, then activates it and answers true. When the holder releases the
+// name first, this start takes it and answers false; when the window never
+// comes, it answers true.
+bool SActivateRunningInstance(const char* appId = SAPP_ID, DWORD waitMs = SINSTANCE_WAIT_MS);
+// The single-instance mutex of an application identifier, per user.
+SString SInstanceMutexName(const char* appId);
 // Creates the framework's global state and starts the services of the flags.
 // Once per process, on the main thread. Always true: a service that cannot
 // start leaves its global unset.

@@ -43,7 +43,47 @@ enum
     STEP_NOT_FOUND = 9,
     STEP_COM = 10,
     STEP_HOSTED = 11,
+    STEP_NOT_ACTIVATED = 12,
+    STEP_NAME_TAKEN = 13,
 };
+
+// The scenario's argument after the colon: the application identifier that
+// the single-instance scenarios share with the test that started them.
+const char* ScenarioArgument(const char* name)
+{
+    const char* colon = std::strchr(name, ':');
+    return colon ? colon + 1 : "";
+}
+
+// A first start that takes the single-instance name and makes its window only
+// after delayMs (as a slow start-up would); it answers once its window got
+// one activation request. Without a window it holds the name for delayMs and
+// ends without SExit, leaving the name abandoned.
+int StartLate(const char* appId, DWORD delayMs, bool makeWindow)
+{
+    if (SActivateRunningInstance(appId))
+        return STEP_NAME_TAKEN;
+    Sleep(delayMs);
+    if (!makeWindow)
+        return STEP_OK;
+    SInit(nullptr, 0, appId, "", 12.0f);
+    int result = STEP_NOT_ACTIVATED;
+    {
+        ProbeGui main;
+        g_appWnd->m_application = &main;
+        const DWORD start = GetTickCount();
+        while (main.m_activations == 0 && GetTickCount() - start < 10000)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
+        if (main.m_activations == 1)
+            result = STEP_OK;
+        g_appWnd->m_application = nullptr;
+    }
+    SExit();
+    return result;
+}
 
 bool ClassExists(const char* name)
 {
@@ -136,8 +176,16 @@ int RunChildScenario(const char* name)
         return StartAndStopInsideAnApartment(SINIT_HOSTED | SINIT_FOCUSMARK, COINIT_APARTMENTTHREADED);
     if (std::strncmp(name, "multithreaded", 13) == 0)
         return StartAndStopInsideAnApartment(0, COINIT_MULTITHREADED);
+    if (std::strncmp(name, "activate:", 9) == 0)
+        return SActivateRunningInstance(ScenarioArgument(name)) ? STEP_OK : STEP_NOT_FOUND;
+    if (std::strncmp(name, "activate-briefly:", 17) == 0)
+        return SActivateRunningInstance(ScenarioArgument(name), 300) ? STEP_OK : STEP_NOT_FOUND;
     if (std::strncmp(name, "activate", 8) == 0)
         return SActivateRunningInstance() ? STEP_OK : STEP_NOT_FOUND;
+    if (std::strncmp(name, "late-window:", 12) == 0)
+        return StartLate(ScenarioArgument(name), 1500, true);
+    if (std::strncmp(name, "no-window:", 10) == 0)
+        return StartLate(ScenarioArgument(name), 1500, false);
     return -1;
 }
 
@@ -181,6 +229,114 @@ TEST(Startup, SecondStartActivatesTheRunningApplicationOnce)
     EXPECT_EQ(RunChildProcess("activate"), static_cast<DWORD>(STEP_OK));
     PumpGuiMessages();
     EXPECT_EQ(main.m_activations, 1);
+}
+
+// A child scenario running while the test goes on.
+class ChildRun
+{
+public:
+    explicit ChildRun(const std::string& scenario)
+    {
+        char path[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string command = std::string("\"") + path + "\" --gtest_filter=" + CHILD_TEST_FILTER + " " +
+                              CHILD_SWITCH + scenario;
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        m_started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &m_process) != FALSE;
+    }
+    ~ChildRun()
+    {
+        if (!m_started)
+            return;
+        if (WaitForSingleObject(m_process.hProcess, 30000) != WAIT_OBJECT_0)
+            TerminateProcess(m_process.hProcess, CHILD_NOT_STARTED);
+        CloseHandle(m_process.hThread);
+        CloseHandle(m_process.hProcess);
+    }
+    DWORD Wait()
+    {
+        DWORD code = CHILD_NOT_STARTED;
+        if (m_started && WaitForSingleObject(m_process.hProcess, 30000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(m_process.hProcess, &code);
+        return code;
+    }
+    bool m_started;
+    PROCESS_INFORMATION m_process = {};
+};
+
+// True once the single-instance name of the identifier exists.
+bool WaitForInstanceName(const std::string& appId)
+{
+    const SString name = SInstanceMutexName(appId.c_str());
+    for (int i = 0; i < 500; i++)
+    {
+        if (HANDLE mutex = OpenMutexA(SYNCHRONIZE, FALSE, name))
+        {
+            CloseHandle(mutex);
+            return true;
+        }
+        Sleep(10);
+    }
+    return false;
+}
+
+std::string OwnAppId(const char* prefix)
+{
+    char appId[SAPP_ID_SIZE];
+    std::snprintf(appId, sizeof(appId), "%s%lX", prefix, GetCurrentProcessId());
+    return appId;
+}
+
+TEST(Startup, SecondStartWaitsForTheWindowOfAStartThatHoldsTheName)
+{
+    // Two quick starts: the first holds the name but makes its window only
+    // later; the second must neither run nor give up before the window exists.
+    const std::string appId = OwnAppId("KL");
+    ChildRun first("late-window:" + appId);
+    ASSERT_TRUE(first.m_started);
+    ASSERT_TRUE(WaitForInstanceName(appId));
+    EXPECT_EQ(RunChildProcess(("activate:" + appId).c_str()), static_cast<DWORD>(STEP_OK));
+    EXPECT_EQ(first.Wait(), static_cast<DWORD>(STEP_OK)) << "the first start got the activation";
+
+    // The first start is over and released the name in SExit: a new start runs.
+    EXPECT_EQ(RunChildProcess(("activate:" + appId).c_str()), static_cast<DWORD>(STEP_NOT_FOUND));
+}
+
+TEST(Startup, SecondStartRunsWhenTheHolderEndsWithoutAWindow)
+{
+    // The holder ends without releasing the name (abandoned): the waiting
+    // start takes it over and runs.
+    const std::string appId = OwnAppId("KA");
+    ChildRun first("no-window:" + appId);
+    ASSERT_TRUE(first.m_started);
+    ASSERT_TRUE(WaitForInstanceName(appId));
+    EXPECT_EQ(RunChildProcess(("activate:" + appId).c_str()), static_cast<DWORD>(STEP_NOT_FOUND));
+    EXPECT_EQ(first.Wait(), static_cast<DWORD>(STEP_OK));
+}
+
+TEST(Startup, SecondStartGivesUpWaitingWithoutRunning)
+{
+    // The holder keeps the name longer than the second start waits and shows
+    // no window: the second start still does not run.
+    const std::string appId = OwnAppId("KW");
+    ChildRun first("no-window:" + appId);
+    ASSERT_TRUE(first.m_started);
+    ASSERT_TRUE(WaitForInstanceName(appId));
+    EXPECT_EQ(RunChildProcess(("activate-briefly:" + appId).c_str()), static_cast<DWORD>(STEP_OK))
+        << "a start that took the name over would answer that nothing runs";
+    EXPECT_EQ(first.Wait(), static_cast<DWORD>(STEP_OK));
+}
+
+TEST(Startup, InstanceNameIsPerUserAndIdentifier)
+{
+    const std::string name = SInstanceMutexName("KANDREL").GetText();
+    char user[257] = {};
+    DWORD size = sizeof(user);
+    ASSERT_TRUE(GetUserNameA(user, &size));
+    EXPECT_EQ(name, std::string("Local\\@KANDREL.") + user);
+    EXPECT_NE(name, std::string(SInstanceMutexName("KANDREX").GetText()));
 }
 
 TEST(Startup, LoadResourceWritesAtThePositionOrNothing)

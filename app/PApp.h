@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/PAppData.h"
+#include "app/PThreadInit.h"
+#include "core/SDisk.h"
+#include "core/SString.h"
+#include "gui/SGui.h"
+
+class SGuiBase;
+class SGuiThumbnail;
+class SJsonObj;
+
+// The client's main window: a toolbar over the catalogue's thumbnail grid.
+// It loads the catalogue model, keeps the toolbar in step with the current
+// tile, starts the start-up worker and takes its reports, and runs the
+// product actions. Everything here runs on the GUI thread; the workers only
+// post codes to the window handle they were given when they started.
+class PApp : public SGui
+{
+public:
+    PApp();
+    // Stops the start-up worker (PThreadInit's destructor) before the data
+    // it was copied from go; the thumbnails were deleted by the owner.
+    ~PApp() override;
+
+    int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
+    int64_t OnCtrlEvent(SGuiBase* ctrl, int code, int64_t a, int64_t b, void* data) override;
+
+    // Builds the paths and the user folder, reloads both files and starts the
+    // start-up worker again. A run still going is asked to stop first and
+    // waited for; one that does not end in time is left to finish and report,
+    // and no second run is started beside it.
+    void Init();
+    void LoadUserList();
+    void SaveUserList();
+    // Reloads db.jsn and the thumbnails of db.zip, then refills the grid and
+    // the toolbar.
+    void LoadCatalogue();
+    // Refills the grid from the loaded data; leaves no current tile.
+    void RefreshList();
+    void UpdateToolbar();
+
+    // The catalogue entry of the current tile, or null.
+    SJsonObj* GetSelectedProduct();
+    SString GetProductFolder(bool mustExist);
+    SString GetProductExe();
+    bool IsInstalled();
+    SJsonObj* FindInstalled(const char* id);
+    bool IsUpToDate();
+
+    // --- Product actions ----------------------------------------------------
+    // Starts the product's executable in its own folder; hides the window
+    // when it started.
+    bool Launch();
+    void ShowDetails();
+    // 0, or an INSTALL_RESULT_ code for ShowResult.
+    int Install();
+    int Update();
+    void ShowResult(int result);
+    bool Uninstall();
+
+    // --- Members, in order ------------------------------------------------------
+    SDisk disk;
+    // The toolbar buttons and the grid, owned by the layout; cleared when the
+    // window is destroyed.
+    SGuiBase* TOOL_PLAY;
+    SGuiBase* TOOL_DETAILS;
+    SGuiBase* TOOL_INSTALL;
+    SGuiBase* TOOL_UNINSTALL;
+    SGuiBase* TOOL_LOCATION;
+    SGuiBase* TOOL_HIDE;
+    SGuiBase* TOOL_DOWNLOAD;
+    SGuiThumbnail* APPS;
+    // The start-up worker confirmed this client's version: installs allowed.
+    bool clientCurrent;
+    PAPP_DATA data;
+    PThreadInit initWorker;
+
+private:
+    void OnLayout();
+    void OnWorker(int code);
+    void OnActivate();
+    // Install and Update: the same steps but for the flag and the refusal.
+    int InstallProduct(bool isUpdate);
+    // The message box of the product actions.
+    void ShowMessage(const char* text);
+    void OpenNewestClient();
+    void OpenFolder();
+    void HideWindow();
+    // Shows the window as the program's start does, when it is hidden.
+    void ShowIfHidden();
+    // Sets a button's tooltip text, hiding a shown tooltip first.
+    static void SetTip(SGuiBase* button, const char* text);
+    static void EnableCtrl(SGuiBase* ctrl, bool enabled);
+};
+
+// The one main window, set by the program before the layout is built.
+extern PApp* g_app;
