@@ -105,7 +105,7 @@ void PApp::OnLayout()
     // The grid of the layout is a thumbnail control; anything else under
     // its identifier is not used as one.
     SGuiBase* apps = FindCtrl(ID_APPS);
-    APPS = apps && apps->GetTypeName() == "THU" ? static_cast<SGuiThumbnail*>(apps) : nullptr;
+    APPS = apps && apps->GetTypeName() == "Thumbnail" ? static_cast<SGuiThumbnail*>(apps) : nullptr;
 
     const struct
     {
