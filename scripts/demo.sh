@@ -194,9 +194,11 @@ reset_client() {
   fi
 }
 
+# The client program: KANDREL_CLIENT_EXE (the end-to-end tests' own demo
+# lives apart from the build), else the build's.
 client_exe() {
   local exe
-  for exe in "$BUILD/win/app/kandrel.exe" "$BUILD/win/kandrel.exe"; do
+  for exe in ${KANDREL_CLIENT_EXE:+"$KANDREL_CLIENT_EXE"} "$BUILD/win/app/kandrel.exe" "$BUILD/win/kandrel.exe"; do
     [ -f "$exe" ] && { echo "$exe"; return 0; }
   done
   fail "kandrel.exe is not built in $BUILD/win: run scripts/run.sh first"

@@ -24,6 +24,7 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -64,16 +65,26 @@ class Client:
     # --- tools ----------------------------------------------------------------
 
     def demo_sh(self, *command):
-        environment = dict(os.environ, KANDREL_BUILD_DIR=self.demo_build, KANDREL_DEMO_DISPLAY=os.environ["DISPLAY"])
-        result = subprocess.run(["bash", DEMO_SH] + list(command), env=environment, capture_output=True, text=True)
-        check(result.returncode == 0, "demo.sh %s failed: %s%s" % (" ".join(command), result.stdout, result.stderr))
-        return result.stdout
+        environment = dict(os.environ, KANDREL_BUILD_DIR=self.demo_build, KANDREL_DEMO_DISPLAY=os.environ["DISPLAY"],
+                           KANDREL_CLIENT_EXE=self.exe)
+        with tempfile.TemporaryFile("w+") as out:
+            result = subprocess.run(["bash", DEMO_SH] + list(command), env=environment, stdout=out,
+                                    stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120)
+            out.seek(0)
+            text = out.read()
+        check(result.returncode == 0, "demo.sh %s failed: %s" % (" ".join(command), text))
+        return text
 
     def drive(self, *command, expect_ok=True):
-        result = subprocess.run(["wine", self.driver] + [str(c) for c in command], capture_output=True, text=True,
-                                timeout=120)
-        lines = [line for line in result.stdout.splitlines() if line.startswith("{")]
-        answer = json.loads(lines[-1]) if lines else {"error": "no answer: " + result.stdout + result.stderr}
+        # The answer goes through a file: a Wine process that the driver's
+        # start brings up (the desktop, the tray) would keep a pipe open.
+        with tempfile.TemporaryFile("w+") as out:
+            result = subprocess.run(["wine", self.driver] + [str(c) for c in command], stdout=out,
+                                    stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=120)
+            out.seek(0)
+            text = out.read()
+        lines = [line for line in text.splitlines() if line.startswith("{")]
+        answer = json.loads(lines[-1]) if lines else {"error": "no answer: " + text}
         if expect_ok:
             check(result.returncode == 0, "driver %s: %s" % (" ".join(map(str, command)), answer.get("error", answer)))
         return answer
@@ -100,8 +111,11 @@ class Client:
         self.processes = []
 
     def unix(self, windows_path):
-        result = subprocess.run(["winepath", "-u", windows_path], capture_output=True, text=True)
-        return result.stdout.strip()
+        with tempfile.TemporaryFile("w+") as out:
+            subprocess.run(["winepath", "-u", windows_path], stdout=out, stderr=subprocess.DEVNULL,
+                           stdin=subprocess.DEVNULL, timeout=60)
+            out.seek(0)
+            return out.read().strip()
 
     def folder(self):
         if self.user_folder is None:
@@ -191,18 +205,19 @@ def grab_screen():
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
     masks = fields[14:17]
-    check(bits_per_pixel == 32 and masks == (0xFF0000, 0xFF00, 0xFF),
+    check(bits_per_pixel in (24, 32) and masks == (0xFF0000, 0xFF00, 0xFF),
           "xwd gave %d bits per pixel, masks %s" % (bits_per_pixel, masks))
+    step = bits_per_pixel // 8
     start = header_size + fields[19] * 12
-    # Least significant byte first: blue, green, red, unused.
-    blue, green, red = (0, 1, 2) if byte_order == 0 else (3, 2, 1)
+    # Least significant byte first: blue, green, red(, unused).
+    blue, green, red = (0, 1, 2) if byte_order == 0 else (step - 1, step - 2, step - 3)
     rows = []
     for y in range(height):
-        row = data[start + y * bytes_per_line:start + y * bytes_per_line + width * 4]
+        row = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
         rgb = bytearray(width * 3)
-        rgb[0::3] = row[red::4]
-        rgb[1::3] = row[green::4]
-        rgb[2::3] = row[blue::4]
+        rgb[0::3] = row[red::step]
+        rgb[1::3] = row[green::step]
+        rgb[2::3] = row[blue::step]
         rows.append(bytes(rgb))
     return width, height, rows
 
