@@ -149,7 +149,11 @@ class Client:
         its reports reach the window right after."""
         self.wait(lambda: any(r["path"] == CATALOGUE_PATH for r in self.requests()[since:]), timeout,
                   "the catalogue request")
-        time.sleep(1.5)
+        # The thumbnails may follow; then the reports reach the window.
+        count = -1
+        while count != len(self.requests()):
+            count = len(self.requests())
+            time.sleep(1.5)
 
     def user_list(self):
         with open(self.path("user.jsn"), "rb") as f:
@@ -270,17 +274,30 @@ def toolbar_fill(c, name):
     return image.at(3, 3)
 
 
-def install_selected(c, shot_name=None, text=None):
-    """Clicks Install for the selected product and waits out the busy dialog."""
+def install_selected(c, version, shot_name=None, text=None):
+    """Clicks Install for the selected product, waits out the busy dialog and
+    until user.jsn records the version."""
+    # The toolkit disables a window under a modal dialog itself: input is
+    # ignored and the window is drawn dimmed (Win32 still calls it enabled).
+    normal = toolbar_fill(c, "TOOL_LOCATION")
     c.drive("click", "TOOL_INSTALL", LAYOUT)
     c.drive("wait-state", "box=1", 10000)
-    state = c.drive("state")
-    check(not state["enabled"], "the main window stays enabled while the busy dialog runs")
+    time.sleep(0.5)
+    dimmed = toolbar_fill(c, "TOOL_LOCATION")
+    check(sum(dimmed) < sum(normal), "the main window is not drawn disabled under the busy dialog (%s, before %s)" %
+          (dimmed, normal))
     if shot_name:
-        time.sleep(1.0)
+        time.sleep(0.5)
         c.step(shot_name, text)
     c.drive("wait-state", "box=0", 60000)
-    c.drive("wait-state", "enabled=1", 10000)
+
+    def recorded():
+        try:
+            return c.installed_version(ORBIT) == version
+        except (OSError, ValueError):
+            return False
+
+    c.wait(recorded, 15, "user.jsn to record Orbit %s" % version)
     time.sleep(0.5)
 
 
@@ -313,7 +330,7 @@ def journey_main(c):
     check(disabled_fill != enabled_fill, "the install button looks the same disabled and enabled (%s)" %
           (enabled_fill,))
     before_temp = set(temp_files(c))
-    install_selected(c, "02-installing.png", "Orbit selected, Install: the busy dialog shows the download's progress")
+    install_selected(c, "1.0", "02-installing.png", "Orbit selected, Install: the busy dialog shows the download's progress")
     check(c.installed_version(ORBIT) == "1.0", "user.jsn does not hold Orbit 1.0")
     raw, _ = c.user_list()
     check(b"\t" in raw and b"\r\n" in raw, "user.jsn is not written with TABs and CR LF")
@@ -363,7 +380,7 @@ def journey_main(c):
     c.step("06-update-available.png", "publish-update and a second start: the client resyncs, Orbit shows "
            "\"1.0 (1.1 is available)\" with the badge")
 
-    install_selected(c)
+    install_selected(c, "1.1")
     check(c.installed_version(ORBIT) == "1.1", "user.jsn does not hold Orbit 1.1")
     check(c.read("Orbit", "progress.sav") == progress, "progress.sav was not kept: %r" % c.read("Orbit", "progress.sav"))
     check(not os.path.exists(os.path.join(orbit, "settings.ini")), "settings.ini survived the update")
@@ -452,7 +469,7 @@ def journey_service_down(c):
     c.demo_sh("refresh")
     c.wait_synchronised(since)
     c.drive("click-product", ORBIT, LAYOUT)
-    install_selected(c)
+    install_selected(c, "1.0")
     check(c.installed_version(ORBIT) == "1.0", "the install after service-up and refresh did not work")
     print("    service down: the cached grid showed, the install was refused; up again and refreshed: installed",
           flush=True)
@@ -482,7 +499,7 @@ def main(argv=None):
         try:
             JOURNEYS[name](client)
             print("journey %s: passed" % name, flush=True)
-        except (JourneyFailed, subprocess.TimeoutExpired) as failure:
+        except Exception as failure:  # every failure is the journey's, reported with a screenshot
             print("journey %s: FAILED: %s" % (name, failure), file=sys.stderr, flush=True)
             try:
                 client.shot("failed-%s.png" % name)

@@ -344,9 +344,14 @@ bool ConfirmedCentre(HWND main, const DRIVER_CTRL& ctrl, REC2* queried, std::str
 
 // --- Commands ---------------------------------------------------------------------
 
+// The value must hold for a while: a dialog that the client replaces by the
+// next one leaves a moment without either.
 int WaitFor(const char* key, int value, DWORD timeout)
 {
     const DWORD start = GetTickCount();
+    const DWORD STEADY_MS = 400;
+    DWORD heldSince = 0;
+    bool holding = false;
     for (;;)
     {
         HWND main = FindMain();
@@ -359,7 +364,16 @@ int WaitFor(const char* key, int value, DWORD timeout)
             current = IsWindowEnabled(main) ? 1 : 0;
         else if (main && strcmp(key, "box") == 0)
             current = FindBoxes(main).empty() ? 0 : 1;
-        if (current == value)
+        if (current != value)
+        {
+            holding = false;
+        }
+        else if (!holding)
+        {
+            holding = true;
+            heldSince = GetTickCount();
+        }
+        if (holding && (GetTickCount() - heldSince >= STEADY_MS || strcmp(key, "found") == 0))
         {
             Field("waited_ms", Number(GetTickCount() - start));
             DescribeMain(main);
