@@ -186,9 +186,9 @@ class Client:
             image.save_png(os.path.join(self.shots, name))
         return image, (x0, y0)
 
-    def step(self, name, text):
+    def step(self, name, text, rect=None):
         self.step_number += 1
-        self.shot(name)
+        self.shot(name, rect)
         print("%2d. %s  [%s]" % (self.step_number, text, os.path.join(self.shots, name)), flush=True)
 
 
@@ -274,6 +274,14 @@ def toolbar_fill(c, name):
     return image.at(3, 3)
 
 
+def product_window(c):
+    """The sample product's window rectangle (the client is hidden then)."""
+    for window in c.drive("windows")["windows"]:
+        if window["class"] == "KandrelSampleProduct":
+            return window["rect"]
+    raise JourneyFailed("the product shows no window")
+
+
 def install_selected(c, version, shot_name=None, text=None):
     """Clicks Install for the selected product, waits out the busy dialog and
     until user.jsn records the version."""
@@ -340,6 +348,9 @@ def journey_main(c):
     check(sorted(os.listdir(c.folder())) == ["Orbit", "db.jsn", "db.zip", "user.jsn"],
           "the per-user folder holds more than expected: %s" % sorted(os.listdir(c.folder())))
     check(set(temp_files(c)) <= before_temp, "a temporary file was left behind: %s" % (set(temp_files(c)) - before_temp))
+    tile = c.drive("product-tile", ORBIT, LAYOUT)["tile"]
+    image, origin = c.shot(None, tile)
+    plain_corner = image.at(tile[2] - 20, tile[3] - 20)
     c.step("03-installed.png", "Orbit installed: under INSTALLED, user.jsn says 1.0 (%s)" % c.path("user.jsn"))
 
     c.drive("click-product", ORBIT, LAYOUT)
@@ -354,7 +365,8 @@ def journey_main(c):
     check(last.split("cwd=", 1)[1].rstrip("\\").lower() == product_folder.lower(),
           "the product did not run in its own folder %s: %r" % (product_folder, last))
     check(c.drive("processes", "Orbit.exe")["pids"], "Orbit.exe does not run")
-    c.step("04-launched.png", "Launch: Orbit runs in its own folder (launches.log), the client hid itself")
+    c.step("04-launched.png", "Launch: Orbit runs in its own folder (launches.log), the client hid itself",
+           product_window(c))
 
     c.drive("tray-click", 10000)
     c.drive("wait-state", "visible=1", 10000)
@@ -372,14 +384,15 @@ def journey_main(c):
     check(time.monotonic() - started < 10, "the second start took %.1fs" % (time.monotonic() - started))
     c.wait_synchronised(since)
     c.drive("wait-state", "visible=1", 5000)
-    tile = c.drive("click-product", ORBIT, LAYOUT)["tile"]
-    time.sleep(0.3)
-    image, origin = c.shot(None, [tile[0], tile[1] + tile[3], tile[2], 50])
-    check(near(image.at(2, 25), UPDATE_LABEL_RGB), "Orbit's label is not in the update colour: %s" %
-          (image.at(2, 25),))
+    tile = c.drive("product-tile", ORBIT, LAYOUT)["tile"]
+    image, origin = c.shot(None, [tile[0], tile[1], tile[2], tile[3] + 50])
+    check(near(image.at(2, tile[3] + 25), UPDATE_LABEL_RGB), "Orbit's label is not in the update colour: %s" %
+          (image.at(2, tile[3] + 25),))
+    check(image.at(tile[2] - 20, tile[3] - 20) != plain_corner, "Orbit's thumbnail shows no badge")
     c.step("06-update-available.png", "publish-update and a second start: the client resyncs, Orbit shows "
            "\"1.0 (1.1 is available)\" with the badge")
 
+    c.drive("click-product", ORBIT, LAYOUT)
     install_selected(c, "1.1")
     check(c.installed_version(ORBIT) == "1.1", "user.jsn does not hold Orbit 1.1")
     check(c.read("Orbit", "progress.sav") == progress, "progress.sav was not kept: %r" % c.read("Orbit", "progress.sav"))

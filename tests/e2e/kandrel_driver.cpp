@@ -11,6 +11,7 @@
 //   click-product ID LAYOUT [double]
 //                              clicks (or double-clicks) the tile of a catalogue product, placed
 //                              from the per-user files as the client lays out its grid
+//   product-tile ID LAYOUT     where that tile is, without clicking
 //   box                        the visible toolkit windows the main window owns (message boxes, busy dialog)
 //   answer enter|esc MS        activates the message box, presses the key, waits until it is gone
 //   key enter|esc              presses the key for the foreground window
@@ -21,6 +22,7 @@
 //   wait-no-process EXE MS     waits until no process runs an image of that file name
 //   user-folder                the per-user folder the client uses (Windows path)
 //   close-class CLASS          asks every top-level window of that class to close (WM_CLOSE)
+//   windows                    every visible top-level window: class, caption, rectangle
 //
 // Input goes through SetCursorPos and SendInput with a pause between press and
 // release, while the desktop input lock is held, so that tests beside it
@@ -433,7 +435,7 @@ int Click(HWND main, const char* name, const char* layoutPath)
     return Finish(0);
 }
 
-int ClickProduct(HWND main, const char* id, const char* layoutPath, bool twice)
+int ClickProduct(HWND main, const char* id, const char* layoutPath, bool click, bool twice)
 {
     std::vector<DRIVER_CTRL> ctrls;
     std::string error;
@@ -487,8 +489,11 @@ int ClickProduct(HWND main, const char* id, const char* layoutPath, bool twice)
     REC2 queried = {};
     if (!QueryRect(main, x, y, &queried) || queried.x != grid.x || queried.y != grid.y)
         return Fail("the window names another control than the grid at the tile");
-    DesktopInputLock input;
-    ClickAt(x, y, twice);
+    if (click)
+    {
+        DesktopInputLock input;
+        ClickAt(x, y, twice);
+    }
     Field("index", Number(index));
     Field("point", "[" + Number(x) + ", " + Number(y) + "]");
     Field("tile", Rect(REC2{grid.x + tile.x, grid.y + tile.y, tile.w, tile.h}));
@@ -576,6 +581,13 @@ int TrayClick(DWORD timeout)
     const int x = corner.x + side / 2;
     const int y = corner.y + side / 2;
     DesktopInputLock input;
+    // A product's window may lie over the tray: the tray comes to the top,
+    // as a person would uncover it, and the point must be the tray's.
+    SetWindowPos(tray, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Sleep(150);
+    HWND under = WindowFromPoint(POINT{x, y});
+    if (under != tray && GetAncestor(under, GA_ROOT) != tray)
+        return Fail("another window covers the tray icon");
     ClickAt(x, y, false);
     Field("point", "[" + Number(x) + ", " + Number(y) + "]");
     Field("tray", Rect(WindowRect(tray)));
@@ -646,6 +658,22 @@ BOOL CALLBACK CloseClassProc(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
+BOOL CALLBACK ListProc(HWND hwnd, LPARAM lParam)
+{
+    if (!IsWindowVisible(hwnd))
+        return TRUE;
+    std::string* list = reinterpret_cast<std::string*>(lParam);
+    char className[128] = {};
+    char caption[128] = {};
+    GetClassNameA(hwnd, className, sizeof className);
+    GetWindowTextA(hwnd, caption, sizeof caption);
+    if (list->size() > 1)
+        *list += ", ";
+    *list += "{\"class\": " + Quote(className) + ", \"caption\": " + Quote(caption) + ", \"rect\": " +
+             Rect(WindowRect(hwnd)) + "}";
+    return TRUE;
+}
+
 int Usage()
 {
     fprintf(stderr, "usage: kandrel_driver COMMAND [ARGS]; see the source's head for the commands\n");
@@ -694,6 +722,13 @@ int main(int argc, char** argv)
         EnumWindows(CloseClassProc, reinterpret_cast<LPARAM>(arg(2)));
         return Finish(0);
     }
+    if (command == "windows")
+    {
+        std::string list = "[";
+        EnumWindows(ListProc, reinterpret_cast<LPARAM>(&list));
+        Field("windows", list + "]");
+        return Finish(0);
+    }
     if (command == "tray-click")
         return TrayClick(ms(2, 5000));
     if (command == "key")
@@ -714,7 +749,9 @@ int main(int argc, char** argv)
     if (command == "click")
         return Click(main, arg(2), arg(3));
     if (command == "click-product")
-        return ClickProduct(main, arg(2), arg(3), strcmp(arg(4), "double") == 0);
+        return ClickProduct(main, arg(2), arg(3), true, strcmp(arg(4), "double") == 0);
+    if (command == "product-tile")
+        return ClickProduct(main, arg(2), arg(3), false, false);
     if (command == "box")
         return Boxes(main);
     if (command == "answer")
