@@ -27,7 +27,7 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${KANDREL_BUILD_DIR:-$ROOT/build}
+BUILD=$(realpath -m "${KANDREL_BUILD_DIR:-$ROOT/build}")
 DEMO="$BUILD/win/demo"
 SAMPLE_EXE="$DEMO/sample_product/kandrel_sample_product.exe"
 SERVED="$DEMO/served"
