@@ -421,7 +421,9 @@ def journey_main(c):
     c.step("09-uninstalled.png", "Uninstall while it runs, Yes: Orbit ended, its folder gone, user.jsn "
            "\"version\" \"\"")
 
-    rect = c.drive("state")["rect"]
+    before = c.drive("state")["rect"]
+    rect = c.drive("drag-caption", -120, 60)["rect"]
+    check(rect != before, "the window did not move when dragged by its caption")
     c.drive("close")
     c.drive("wait-state", "found=0", 15000)
     for process in c.processes:

@@ -15,6 +15,7 @@
 //   box                        the visible toolkit windows the main window owns (message boxes, busy dialog)
 //   answer enter|esc MS        activates the message box, presses the key, waits until it is gone
 //   key enter|esc              presses the key for the foreground window
+//   drag-caption DX DY         drags the main window by its caption
 //   close                      clicks the close button of the main window's own frame
 //   tray-click MS              clicks the client's icon in Wine's system tray window
 //   placement                  the stored placement (HKCU\Software\Orlessan\Kandrel, DlgApp)
@@ -543,6 +544,29 @@ int Answer(HWND main, const char* keyName, DWORD timeout)
     return Finish(0);
 }
 
+int DragCaption(HWND main, int dx, int dy)
+{
+    const REC2 window = WindowRect(main);
+    const int border = IsZoomed(main) ? 0 : FRAME_BORDER;
+    // Left of the caption's middle: past the icon, before the caption buttons.
+    const int x = window.x + window.w / 3;
+    const int y = window.y + border + FRAME_CAPTION / 2;
+    const LRESULT hit = SendMessageA(main, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+    if (hit != HTCAPTION)
+        return Fail("the frame does not answer HTCAPTION on the caption (" + std::to_string(hit) + ")");
+    DesktopInputLock input;
+    MoveTo(x, y);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    Sleep(PRESS_PAUSE_MS);
+    const int steps = 10;
+    for (int i = 1; i <= steps; i++)
+        MoveTo(x + dx * i / steps, y + dy * i / steps);
+    Button(MOUSEEVENTF_LEFTUP);
+    Sleep(200);
+    Field("rect", Rect(WindowRect(main)));
+    return Finish(0);
+}
+
 int Close(HWND main)
 {
     const REC2 window = WindowRect(main);
@@ -758,5 +782,7 @@ int main(int argc, char** argv)
         return Answer(main, arg(2), ms(3, 5000));
     if (command == "close")
         return Close(main);
+    if (command == "drag-caption")
+        return DragCaption(main, atoi(arg(2)), atoi(arg(3)));
     return Usage();
 }
