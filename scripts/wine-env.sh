@@ -105,7 +105,9 @@ if ! cmp -s <(printf '%s' "$browser") "$WINEPREFIX/.kandrel-browser" 2>/dev/null
   wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$browser" /f >/dev/null 2>&1 &&
     printf '%s' "$browser" > "$WINEPREFIX/.kandrel-browser"
 fi
-wineserver -p
+# A server that an earlier command left running still lingers for a few
+# seconds and refuses a second one: wait for it to go, then keep ours alive.
+wineserver -p 2>/dev/null || { wineserver -w; wineserver -p; }
 # Start Wine's own background processes now, with their output away from ours:
 # started by a test they would inherit its pipes and keep them open.
 wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
