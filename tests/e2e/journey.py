@@ -274,6 +274,16 @@ def toolbar_fill(c, name):
     return image.at(3, 3)
 
 
+def show_from_tray(c):
+    """Clicks the tray icon until the client shows: Wine's own tray window
+    may take the first click for itself, as a person then clicks again."""
+    for _ in range(3):
+        c.drive("tray-click", 10000)
+        if "error" not in c.drive("wait-state", "visible=1", 4000, expect_ok=False):
+            return
+    raise JourneyFailed("the client did not show after three clicks on its tray icon")
+
+
 def product_window(c):
     """The sample product's window rectangle (the client is hidden then)."""
     for window in c.drive("windows")["windows"]:
@@ -368,8 +378,7 @@ def journey_main(c):
     c.step("04-launched.png", "Launch: Orbit runs in its own folder (launches.log), the client hid itself",
            product_window(c))
 
-    c.drive("tray-click", 10000)
-    c.drive("wait-state", "visible=1", 10000)
+    show_from_tray(c)
     c.step("05-tray.png", "a click on the tray icon shows the client again")
 
     c.drive("close-class", "KandrelSampleProduct")
@@ -406,8 +415,7 @@ def journey_main(c):
     c.drive("click", "TOOL_PLAY", LAYOUT)
     c.drive("wait-state", "visible=0", 10000)
     check(c.drive("processes", "Orbit.exe")["pids"], "Orbit.exe does not run")
-    c.drive("tray-click", 10000)
-    c.drive("wait-state", "visible=1", 10000)
+    show_from_tray(c)
     c.step("08-running.png", "Orbit launched again and still running; the client shown from the tray")
 
     c.drive("click-product", ORBIT, LAYOUT)
