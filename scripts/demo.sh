@@ -242,6 +242,7 @@ status() {
     if [ -f "$folder/user.jsn" ]; then
       echo "user.jsn:"
       tr -d '\r' < "$folder/user.jsn" | sed 's/^/    /'
+      echo
     fi
   fi
   echo "request log:    $REQUEST_LOG"
