@@ -320,7 +320,8 @@ def install_selected(c, version, shot_name=None, text=None):
 
 
 def temp_files(c):
-    temp = c.unix("C:\\users\\%s\\Temp" % os.environ.get("USER", "root"))
+    # The user's temporary folder sits beside AppData: users/NAME/Temp.
+    temp = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(c.folder()))), "Temp")
     try:
         return [name for name in os.listdir(temp) if name.lower().startswith("tmp")]
     except FileNotFoundError:
@@ -393,6 +394,8 @@ def journey_main(c):
     check(time.monotonic() - started < 10, "the second start took %.1fs" % (time.monotonic() - started))
     c.wait_synchronised(since)
     c.drive("wait-state", "visible=1", 5000)
+    fetched = [r["path"] for r in c.requests()[since:]]
+    check(THUMBNAILS_PATH not in fetched, "db.zip was fetched again though its digest did not change: %s" % fetched)
     tile = c.drive("product-tile", ORBIT, LAYOUT)["tile"]
     image, origin = c.shot(None, [tile[0], tile[1], tile[2], tile[3] + 50])
     check(near(image.at(2, tile[3] + 25), UPDATE_LABEL_RGB), "Orbit's label is not in the update colour: %s" %
@@ -459,12 +462,21 @@ def journey_client(c):
         urls = f.read()
     check("/download/kandrel" in urls, "opened: %r" % urls)
     c.drive("click-product", ORBIT, LAYOUT)
+    c.drive("click", "TOOL_DETAILS", LAYOUT)
+    c.wait(lambda: "/store/" + ORBIT in open(opened).read(), 10, "Orbit's page to open")
+    c.drive("click", "TOOL_HIDE", LAYOUT)
+    c.drive("wait-state", "visible=0", 10000)
+    show_from_tray(c)
+    c.drive("click-product", ORBIT, LAYOUT)
     c.drive("click", "TOOL_INSTALL", LAYOUT)
     c.drive("wait-state", "box=1", 10000)
     c.shot("client-refused.png")
     c.drive("answer", "enter", 10000)
     check(not os.path.exists(c.path("Orbit")), "Orbit was installed against a newer client")
-    print("    newer client: its page opened (%s), the install refused" % urls.strip(), flush=True)
+    with open(opened) as f:
+        urls = " ".join(f.read().split())
+    print("    newer client: its page and Orbit's opened (%s); hidden and shown from the tray; the install "
+          "refused" % urls, flush=True)
     c.drive("close")
     c.drive("wait-state", "found=0", 15000)
 
