@@ -14,6 +14,7 @@
 #include "gui/SGuiBase.h"
 #include "gui/SGuiBox.h"
 #include "gui/SGuiBusy.h"
+#include "gui/SGuiFactory.h"
 #include "gui/SGuiThumbnail.h"
 #include "gui/SGuiTip.h"
 #include "gui/SInit.h"
@@ -105,7 +106,7 @@ void PApp::OnLayout()
     // The grid of the layout is a thumbnail control; anything else under
     // its identifier is not used as one.
     SGuiBase* apps = FindCtrl(ID_APPS);
-    APPS = apps && apps->GetTypeName() == "Thumbnail" ? static_cast<SGuiThumbnail*>(apps) : nullptr;
+    APPS = apps && apps->m_typeCode == CTRL_TYPE_THU ? static_cast<SGuiThumbnail*>(apps) : nullptr;
 
     const struct
     {

@@ -129,6 +129,7 @@ bool SActivateRunningInstance(const char* appId, DWORD waitMs)
     const SString mutexName = SInstanceMutexName(appId);
     // Owned from the start: a later start that opens the name sees it held
     // until this instance releases it in SExit or ends.
+    SetLastError(ERROR_SUCCESS);
     HANDLE mutex = CreateMutexA(nullptr, TRUE, mutexName);
     const bool held = mutex && GetLastError() == ERROR_ALREADY_EXISTS;
     if (!held)

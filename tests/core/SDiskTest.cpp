@@ -876,6 +876,37 @@ TEST_F(SDiskTest, ExecuteWithoutWaitReturnsAtOnce)
     Sleep(200);
 }
 
+// A relative path the program opens is taken from the working folder when
+// one is given, and from this process's current folder otherwise.
+TEST_F(SDiskTest, ExecuteStartsTheProgramInTheWorkingFolder)
+{
+    CreateDirectoryA(At("bin").c_str(), nullptr);
+    CreateDirectoryA(At("work").c_str(), nullptr);
+    std::string exe = At("bin\\writer.exe");
+    ASSERT_TRUE(CopyFileA(TestProductPath().c_str(), exe.c_str(), FALSE));
+    char current[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, current);
+    ASSERT_TRUE(SetCurrentDirectoryA(At("").c_str()));
+    for (bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "waiting" : "not waiting");
+        std::string name = wait ? "given-wait.txt" : "given.txt";
+        EXPECT_TRUE(m_disk.Execute(exe.c_str(), ("write " + name).c_str(), wait, At("work").c_str()));
+        bool appeared = false;
+        for (int waited = 0; waited < 15000 && !appeared; waited += 50) {
+            appeared = Exists(At("work\\" + name));
+            if (!appeared)
+                Sleep(50);
+        }
+        EXPECT_TRUE(appeared);
+        EXPECT_FALSE(Exists(At(name)));
+        EXPECT_FALSE(Exists(At("bin\\" + name)));
+    }
+    EXPECT_TRUE(m_disk.Execute(exe.c_str(), "write inherited.txt", true, ""));
+    EXPECT_TRUE(Exists(At("inherited.txt")));
+    SetCurrentDirectoryA(current);
+    Sleep(200);
+}
+
 // A missing program is not tried with wait: the shell then reports it in a
 // message box that would hold the test.
 TEST_F(SDiskTest, ExecuteRefusesMissingPrograms)

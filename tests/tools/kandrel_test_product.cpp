@@ -6,6 +6,9 @@
 //   kandrel_test_product hold PATH MS      keeps PATH open (shared for reading
 //                                          only, as a product holds its data)
 //                                          for MS milliseconds
+//   kandrel_test_product                   writes "launched" into launched.txt
+//                                          of its working folder, as a product
+//                                          finds its data by relative paths
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +17,14 @@
 
 int main(int argc, char** argv)
 {
+    if (argc == 1) {
+        FILE* file = fopen("launched.txt", "wb");
+        if (!file)
+            return 2;
+        fputs("launched", file);
+        fclose(file);
+        return 0;
+    }
     if (argc >= 3 && strcmp(argv[1], "sleep") == 0) {
         Sleep(static_cast<DWORD>(atoi(argv[2])));
         return 0;
