@@ -9,6 +9,7 @@
 #                                it is closed: on $DISPLAY when it answers,
 #                                else on a private X display through VNC
 # The exit code is the tour's (with --show, 0 once the client was closed).
+# KANDREL_JOBS limits the build's parallel jobs (default: every core).
 # While it runs, scripts/demo.sh changes what the service serves.
 set -euo pipefail
 
@@ -30,7 +31,7 @@ bash "$ROOT/scripts/setup.sh"
 t1=$(seconds)
 cmake -S "$ROOT" -B "$BUILD/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
 # The program, the sample product the demo's archives carry, and the driver.
-cmake --build "$BUILD/win" -j "$(nproc)"
+cmake --build "$BUILD/win" -j "${KANDREL_JOBS:-$(nproc)}"
 t2=$(seconds)
 
 # The demo's prefix, its content (generated from the sample product) and the
