@@ -722,11 +722,11 @@ int main(int argc, char** argv)
         return WaitFor("found", 1, ms(2, 30000));
     if (command == "wait-state")
     {
-        const char* spec = arg(2);
-        const char* equals = strchr(spec, '=');
+        const char* setting = arg(2);
+        const char* equals = strchr(setting, '=');
         if (!equals)
             return Usage();
-        return WaitFor(std::string(spec, equals).c_str(), atoi(equals + 1), ms(3, 15000));
+        return WaitFor(std::string(setting, equals).c_str(), atoi(equals + 1), ms(3, 15000));
     }
     if (command == "processes")
         return ListProcesses(arg(2));
