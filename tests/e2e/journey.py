@@ -58,6 +58,11 @@ class Client:
         self.tour = os.path.abspath(args.tour) if args.tour else None
         # Screenshots: the tour's folder, else one beside the demo's files.
         self.shots = self.tour or os.path.join(self.demo, "journey-shots")
+        # A tour's folder shows this run only.
+        if self.tour and os.path.isdir(self.tour):
+            for name in os.listdir(self.tour):
+                if name.endswith(".png"):
+                    os.remove(os.path.join(self.tour, name))
         self.processes = []
         self.user_folder = None
         self.step_number = 0
