@@ -527,17 +527,22 @@ int Answer(HWND main, const char* keyName, DWORD timeout)
     if (boxes.empty())
         return Fail("no message box is shown");
     HWND box = boxes.back();
-    {
-        DesktopInputLock input;
-        SetForegroundWindow(box);
-        Sleep(100);
-        PressKey(key);
-    }
     const DWORD start = GetTickCount();
-    while (IsWindow(box) && IsWindowVisible(box))
+    // As a person does: a click on the box's caption gives it the keyboard
+    // (another program's window may hold it), then the key. A key that went
+    // elsewhere all the same is pressed again.
+    for (int attempt = 0; IsWindow(box) && IsWindowVisible(box); attempt++)
     {
         if (GetTickCount() - start > timeout)
             return Fail("the message box stayed after the key");
+        if (attempt % 40 == 0)
+        {
+            const REC2 rect = WindowRect(box);
+            DesktopInputLock input;
+            SetForegroundWindow(box);
+            ClickAt(rect.x + rect.w / 3, rect.y + FRAME_BORDER + FRAME_CAPTION / 2, false);
+            PressKey(key);
+        }
         Sleep(50);
     }
     Field("waited_ms", Number(GetTickCount() - start));
