@@ -432,7 +432,8 @@ def journey_main(c):
     c.drive("answer", "enter", 15000)
     c.drive("wait-no-process", "Orbit.exe", 10000)
     c.wait(lambda: not os.path.exists(orbit), 10, "the Orbit folder to go")
-    check(c.installed_version(ORBIT) == "", "user.jsn does not hold Orbit with an empty version")
+    # The folder goes first, then user.jsn is rewritten.
+    c.wait(lambda: c.installed_version(ORBIT) == "", 10, "user.jsn to hold Orbit with an empty version")
     time.sleep(0.5)
     c.step("09-uninstalled.png", "Uninstall while it runs, Yes: Orbit ended, its folder gone, user.jsn "
            "\"version\" \"\"")
