@@ -6,7 +6,13 @@
 #     service-down     stop it; service-up starts it again on the same port
 #     publish-update   serve the "update" scenario (Orbit 1.1)
 #     client-update    serve the "client" scenario (a newer client, 1.2.0)
-#     reset            remove the demo's per-user folder and window placement
+#     refresh          start kandrel.exe a second time: the running client shows
+#                      itself, reloads its lists and synchronises again
+#     reset            serve v1 again, remove the demo's per-user folder and
+#                      window placement
+#     status           the service, the client's per-user folder with user.jsn,
+#                      the last requests and the pages the client opened
+#     tour             reset, then the guided tour (what scripts/run.sh runs)
 # Everything lives under build/win/demo/ (KANDREL_BUILD_DIR replaces build/):
 #   scenarios/NAME/   the prepared served trees (demo/make_demo.py)
 #   served/           the folder the service serves
@@ -14,10 +20,14 @@
 #   test-ca/          the CA the prefix trusts and the service's certificate
 #   service.port      the port, kept for every later start
 #   requests.log      the service's request log (one JSON object per line)
+#   opened-urls.log   the pages the client opened (the prefix's web browser
+#                     records them instead of showing them)
+#   display           the X display the client runs on (refresh uses it)
+#   tour/             the tour's screenshots
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD=${KANDREL_BUILD_DIR:-$ROOT/build}
+BUILD=$(realpath -m "${KANDREL_BUILD_DIR:-$ROOT/build}")
 DEMO="$BUILD/win/demo"
 SAMPLE_EXE="$DEMO/sample_product/kandrel_sample_product.exe"
 SERVED="$DEMO/served"
@@ -118,6 +128,7 @@ service_up() {
   echo "$pid" > "$PID_FILE"
   echo "demo: service up at https://localhost:$(cat "$PORT_FILE") (KANDREL_SERVICE_HOST=localhost:$(cat "$PORT_FILE"))"
   echo "demo: serving $SERVED, requests logged in $REQUEST_LOG"
+  echo "demo: the client's per-user folder: $(user_folder)"
 }
 
 service_down() {
@@ -144,19 +155,30 @@ demo_wine() {
     LANG=C.UTF-8 "$@"
 }
 
+# The client's per-user folder as a Unix path, asked from Wine (%APPDATA%
+# of the prefix's user, then winepath), never guessed.
+user_folder() {
+  local appdata folder
+  appdata=$(demo_wine wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+  [ -n "$appdata" ] && [ "$appdata" != "%APPDATA%" ] || fail "could not ask Wine for %APPDATA%"
+  folder=$(demo_wine winepath -u "$appdata\\Tavrik" 2>/dev/null)
+  case "$folder" in
+    "$DEMO/wineprefix/"*/Tavrik) ;;
+    *) fail "the per-user folder $folder lies outside the demo prefix" ;;
+  esac
+  echo "$folder"
+}
+
 reset_client() {
+  if [ -d "$DEMO/scenarios/v1" ]; then
+    publish v1
+  fi
   if [ ! -f "$DEMO/wineprefix/.kandrel-ready" ]; then
     echo "demo: no demo prefix yet, nothing to reset"
     return 0
   fi
-  local appdata user_folder
-  appdata=$(demo_wine wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
-  [ -n "$appdata" ] && [ "$appdata" != "%APPDATA%" ] || fail "could not ask Wine for %APPDATA%"
-  user_folder=$(demo_wine winepath -u "$appdata\\Tavrik" 2>/dev/null)
-  case "$user_folder" in
-    "$DEMO/wineprefix/"*/Tavrik) ;;
-    *) fail "the per-user folder $user_folder lies outside the demo prefix" ;;
-  esac
+  local user_folder
+  user_folder=$(user_folder)
   if [ -e "$user_folder" ]; then
     rm -rf "$user_folder"
     echo "demo: removed the per-user folder $user_folder"
@@ -172,12 +194,84 @@ reset_client() {
   fi
 }
 
+# The client program: KANDREL_CLIENT_EXE (the end-to-end tests' own demo
+# lives apart from the build), else the build's.
+client_exe() {
+  local exe
+  for exe in ${KANDREL_CLIENT_EXE:+"$KANDREL_CLIENT_EXE"} "$BUILD/win/app/kandrel.exe" "$BUILD/win/kandrel.exe"; do
+    [ -f "$exe" ] && { echo "$exe"; return 0; }
+  done
+  fail "kandrel.exe is not built in $BUILD/win: run scripts/run.sh first"
+}
+
+# The second start: the running client brings itself forward and exits this
+# one at once. With no client running, the one started here stays open.
+refresh() {
+  local exe display pid
+  exe=$(client_exe)
+  display=${KANDREL_DEMO_DISPLAY:-}
+  [ -n "$display" ] || display=$(cat "$DEMO/display" 2>/dev/null || true)
+  [ -n "$display" ] || display=${DISPLAY:-}
+  [ -n "$display" ] || fail "no display known for the client (start it with scripts/run.sh --show)"
+  [ -s "$PORT_FILE" ] || fail "the service was never started: bash scripts/demo.sh service-up"
+  ( cd "$DEMO" && DISPLAY=$display KANDREL_SERVICE_HOST="localhost:$(cat "$PORT_FILE")" \
+      demo_wine setsid wine "$exe" > /dev/null 2>&1 < /dev/null ) &
+  pid=$!
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "demo: no client was running on $display; the one started now stays open"
+  else
+    echo "demo: second start done: the running client shows itself and synchronises again"
+  fi
+}
+
+status() {
+  local pid
+  if pid=$(service_pid); then
+    echo "service:        up at https://localhost:$(cat "$PORT_FILE") (pid $pid), serving $SERVED"
+  else
+    echo "service:        down (port $(cat "$PORT_FILE" 2>/dev/null || echo 'not chosen yet'))"
+  fi
+  if [ -f "$DEMO/wineprefix/.kandrel-ready" ]; then
+    local folder
+    folder=$(user_folder)
+    echo "per-user folder: $folder"
+    if [ -f "$folder/user.jsn" ]; then
+      echo "user.jsn:"
+      tr -d '\r' < "$folder/user.jsn" | sed 's/^/    /'
+      echo
+    fi
+  fi
+  echo "request log:    $REQUEST_LOG"
+  [ -f "$REQUEST_LOG" ] && tail -n 5 "$REQUEST_LOG" | python3 -c '
+import json, sys
+for line in sys.stdin:
+    r = json.loads(line)
+    print("    %s %s -> %s" % (r["method"], r["path"], r["status"]))'
+  echo "opened pages:   $DEMO/opened-urls.log"
+  [ -f "$DEMO/opened-urls.log" ] && sed 's/^/    /' "$DEMO/opened-urls.log"
+  return 0
+}
+
+tour() {
+  service_up
+  reset_client
+  KANDREL_TEST_SERVICE=0 bash "$ROOT/scripts/wine-env.sh" "$DEMO" \
+    python3 "$ROOT/tests/e2e/journey.py" --build "$BUILD/win" --demo-build "$BUILD" --tour "$DEMO/tour" main
+}
+
 case "${1:-}" in
   service-up) service_up ;;
   service-down) service_down ;;
   publish-update) ensure_scenarios; publish update ;;
   client-update) ensure_scenarios; publish client ;;
   reset) reset_client ;;
+  refresh) refresh ;;
+  status) status ;;
+  tour) tour ;;
   *)
     awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "${BASH_SOURCE[0]}" >&2
     exit 2

@@ -6,8 +6,12 @@
 # page 1252), drops proxy variables, keeps one wineserver alive for the whole
 # command, starts the local HTTPS test service when the tree has one (its test
 # CA trusted inside the prefix only, imported whenever the prefix lacks the
-# current one), and cleans everything up afterwards. BUILD_DIR defaults to the
+# current one), makes the prefix's web browser scripts/record-url.sh (pages
+# opened land in opened-urls.log beside the prefix), and cleans everything up
+# afterwards. BUILD_DIR defaults to the
 # --test-dir of a ctest command, else the current folder.
+#
+# KANDREL_DISPLAY=:N runs the command on that X display instead of a new Xvfb.
 #
 # KANDREL_AUDIO=null gives Wine a sound device that plays into nothing: the
 # command runs with HOME at a folder whose .asoundrc makes ALSA's default
@@ -58,24 +62,29 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free X display: the first number without a lock file whose server starts.
-display=90
-while :; do
-  if [ ! -e "/tmp/.X$display-lock" ] && [ ! -e "/tmp/.X11-unix/X$display" ]; then
-    Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$display" ] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
-    xvfb_pid=
-  fi
-  display=$((display + 1))
-  [ $display -lt 200 ] || { echo "wine-env: no free X display" >&2; exit 1; }
-done
-export DISPLAY=":$display"
+if [ -n "${KANDREL_DISPLAY:-}" ]; then
+  # A display the caller made (scripts/run.sh --show): use it, start none.
+  export DISPLAY=$KANDREL_DISPLAY
+else
+  # A free X display: the first number without a lock file whose server starts.
+  display=90
+  while :; do
+    if [ ! -e "/tmp/.X$display-lock" ] && [ ! -e "/tmp/.X11-unix/X$display" ]; then
+      Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb_pid=$!
+      for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
+      xvfb_pid=
+    fi
+    display=$((display + 1))
+    [ $display -lt 200 ] || { echo "wine-env: no free X display" >&2; exit 1; }
+  done
+  export DISPLAY=":$display"
+fi
 
 if [ ! -f "$WINEPREFIX/.kandrel-ready" ]; then
   echo "wine-env: making Wine prefix $WINEPREFIX"
@@ -89,7 +98,16 @@ if [ ! -f "$WINEPREFIX/.kandrel-ready" ]; then
   wineserver -w
   touch "$WINEPREFIX/.kandrel-ready"
 fi
-wineserver -p
+# Pages the programs open go to the project's recorder instead of a browser
+# (the prefix outlives runs: set again when the recorder moved).
+browser="$ROOT/scripts/record-url.sh"
+if ! cmp -s <(printf '%s' "$browser") "$WINEPREFIX/.kandrel-browser" 2>/dev/null; then
+  wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$browser" /f >/dev/null 2>&1 &&
+    printf '%s' "$browser" > "$WINEPREFIX/.kandrel-browser"
+fi
+# A server that an earlier command left running still lingers for a few
+# seconds and refuses a second one: wait for it to go, then keep ours alive.
+wineserver -p 2>/dev/null || { wineserver -w; wineserver -p; }
 # Start Wine's own background processes now, with their output away from ours:
 # started by a test they would inherit its pipes and keep them open.
 wine cmd.exe /c exit >/dev/null 2>&1 </dev/null

@@ -41,7 +41,8 @@ class PublishTest(unittest.TestCase):
                             name)
 
     def test_served_folder_follows_each_published_scenario(self):
-        for command, scenario in (("publish-update", "update"), ("client-update", "client")):
+        # reset starts the demo over: the first scenario is served again.
+        for command, scenario in (("publish-update", "update"), ("client-update", "client"), ("reset", "v1")):
             with self.subTest(command=command):
                 result = self.demo_sh(command)
                 self.assertEqual(result.returncode, 0, result.stderr)
