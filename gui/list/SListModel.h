@@ -420,6 +420,26 @@ public:
     ID GetFocusId() const { return m_focusId; }
     bool IsRowSelected(const SGuiListItem* row) const;
 
+    // --- Keyboard ------------------------------------------------------------------------
+    // The row the Up key goes to from the row: its previous sibling, or, when
+    // that sibling is expanded and shown, the row reached through last
+    // children down to a collapsed or childless one; for a first child its
+    // parent. ID_NONE when that would be the root or the row is missing.
+    ID GetRowAbove(ID id) const;
+    // The row the Down key goes to: the first child of an expanded row with
+    // children, else the next sibling of the row or of its nearest ancestor
+    // that has one; ID_NONE at the end.
+    ID GetRowBelow(ID id) const;
+    // Type-ahead: the first child of the focus row's parent (of the root when
+    // no real row has the focus) whose first-column text starts with the
+    // letter, ignoring case; ID_NONE when there is none.
+    ID FindRowByLetter(char letter) const;
+    // The keys that act on the model alone: Up, Down, Left, Right, Delete,
+    // Ctrl+A and type-ahead, with the modifier mask of the moment (1 Shift,
+    // 2 Ctrl without Alt, 4 Alt). True when the key was acted on (the caller
+    // repaints).
+    bool HandleKey(int key, int modifiers);
+
     // --- Fields ----------------------------------------------------------------------
     int m_rowHeight;
     int m_indent;
