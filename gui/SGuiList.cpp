@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "gui/GuiCodes.h"
+#include "gui/SGui.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
+#include "platform/SModifierKeys.h"
 
 static_assert(static_cast<int>(LIST_NOTIFY_SELECT) == static_cast<int>(CTRL_NOTIFY_LIST_SELECT), "the model's codes are the toolkit's");
 static_assert(static_cast<int>(LIST_NOTIFY_MOVE) == static_cast<int>(CTRL_NOTIFY_LIST_MOVE), "the model's codes are the toolkit's");
@@ -65,7 +67,25 @@ bool SGuiList::Create(uint64_t style)
 
 int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
 {
-    if (code == CTRL_EVENT_LAYOUT)
+    switch (code)
+    {
+    case CTRL_EVENT_KEYDOWN:
+        // The modifiers as they are at this moment; Ctrl counts only with
+        // Alt up.
+        if (HandleKey(static_cast<int>(a), SGetModifierKeys()))
+            Repaint();
+        break;
+    case CTRL_EVENT_WHEEL:
+        if (!(m_option & LIST_OPTION_NOWHEEL) && !m_editing)
+        {
+            m_scrollY += a == 1 ? m_scrollStepY : -m_scrollStepY;
+            // A content shorter than the view keeps the position at 0.
+            m_scrollX = std::max(0, std::min(m_scrollX, m_contentWidth - m_viewWidth));
+            m_scrollY = std::max(0, std::min(m_scrollY, m_contentHeight - m_viewHeight));
+            Repaint();
+        }
+        break;
+    case CTRL_EVENT_LAYOUT:
     {
         // The list scrolls down by whole rows: its view height is in rows.
         int width = 0;
@@ -77,8 +97,19 @@ int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
                 width = 0;
         }
         SetViewSize(width, GetInnerHeight() / GetPitch());
+        break;
+    }
+    default:
+        break;
     }
     return SGuiBase::OnEvent(code, a, b, data);
+}
+
+void SGuiList::Repaint()
+{
+    SGui* window = GetWindow();
+    if (m_visible && window)
+        window->Invalidate();
 }
 
 bool SGuiList::OnBeginDrag(SGuiListItem*)

@@ -31,8 +31,11 @@ public:
     // one default column.
     bool Create(uint64_t style) override;
     void Draw(SGpu* gpu, REC2* inner) override;
-    // The view size on CTRL_EVENT_LAYOUT (pixels across, whole rows down);
-    // every event then goes to the base.
+    // The keys (SListModel::HandleKey with the modifiers of the moment), the
+    // wheel (4 rows, not with LIST_OPTION_NOWHEEL or while a cell is being
+    // edited) and the view size on CTRL_EVENT_LAYOUT (pixels across, whole
+    // rows down); every event then goes to the base, whose answer is the
+    // list's.
     int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
 
     // --- Row drags and sorting, in this order -----------------------------------
@@ -93,6 +96,8 @@ private:
     void DrawExpandIcon(SGpu* gpu, const REC2& rect, const SGuiListItem* item);
     void DrawMarkup(SGpu* gpu, REC2* rect, const SGuiListSub* cell, uint32_t color, bool selected);
     bool HasImage(int index) const;
+    // Asks the window for a repaint while the control is visible.
+    void Repaint();
 
     // Set by Draw for its steps: whether the list has the keyboard focus,
     // the total width of the columns, and per depth whether the row being

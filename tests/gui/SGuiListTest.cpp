@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/SJsonObj.h"
@@ -13,6 +15,7 @@
 #include "platform/SImage.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -421,6 +424,232 @@ TEST_F(GuiList, DeleteNotifiesTheOwner)
     EXPECT_EQ(window.codes, (std::vector<int>{CTRL_NOTIFY_LIST_SELECT, CTRL_NOTIFY_LIST_SELECT,
                                               CTRL_NOTIFY_LIST_DELETE}));
     EXPECT_EQ(window.lastA, static_cast<int64_t>(a));
+}
+
+// --- Keyboard and wheel ------------------------------------------------------------------
+
+namespace
+{
+void SendInputKey(WORD key, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof(input));
+}
+
+bool KeysAre(const std::vector<WORD>& keys, bool down)
+{
+    for (WORD key : keys)
+    {
+        if (((GetAsyncKeyState(key) & 0x8000) != 0) != down)
+            return false;
+    }
+    return true;
+}
+
+// Holds modifier keys down through real input for its lifetime. Wine now
+// and then resets the key state while a window is activated: a press that
+// did not stick is sent again.
+class HeldKeys
+{
+public:
+    explicit HeldKeys(std::vector<WORD> keys) : m_keys(std::move(keys))
+    {
+        for (int attempt = 0; attempt < 5 && !KeysAre(m_keys, true); attempt++)
+        {
+            for (WORD key : m_keys)
+            {
+                if (!(GetAsyncKeyState(key) & 0x8000))
+                    SendInputKey(key, false);
+            }
+            for (int i = 0; i < 40 && !KeysAre(m_keys, true); i++)
+            {
+                PumpGuiMessages();
+                Sleep(10);
+            }
+        }
+    }
+    ~HeldKeys()
+    {
+        Sleep(20);
+        for (WORD key : m_keys)
+            SendInputKey(key, true);
+        for (int i = 0; i < 200 && !KeysAre(m_keys, false); i++)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
+    }
+    bool Held() const { return KeysAre(m_keys, true); }
+
+private:
+    std::vector<WORD> m_keys;
+};
+
+// The tree of the keyboard cases, every row expanded:
+//   Apple [32]
+//     Apple pie [33]
+//     Apple tart [34]
+//   Banana [35]
+//   Berry [36]
+struct ListKeyCase
+{
+    const char* name;
+    uint64_t options;
+    std::vector<WORD> modifiers;
+    ID focus;
+    std::vector<ID> alsoSelected;
+    std::vector<WORD> keys;
+    ID focusAfter;
+    std::vector<ID> selectionAfter;
+    int selectNotifications;
+};
+
+class GuiListKeys : public GuiList, public testing::WithParamInterface<ListKeyCase>
+{
+};
+
+std::vector<ID> SelectionOf(const SGuiList* list)
+{
+    std::unique_ptr<SArray<ID>> ids(list->GetSelection());
+    return std::vector<ID>(ids->begin(), ids->end());
+}
+}  // namespace
+
+TEST_P(GuiListKeys, KeysSentToTheWindowReachTheFocusedList)
+{
+    const ListKeyCase& c = GetParam();
+    // The modifiers are read from the real key state.
+    DesktopInputLock input;
+    const ID apple = Add("Apple");
+    Add("Apple pie", apple);
+    Add("Apple tart", apple);
+    Add("Banana");
+    Add("Berry");
+    list->ExpandItem(apple, true, false, false, true);
+    list->SetOption(c.options);
+    if (c.focus != ID_NONE)
+        list->SelectItem(c.focus, false, false, false);
+    for (ID id : c.alsoSelected)
+        ASSERT_TRUE(list->AddToSelection(id));
+    window.SetFocusCtrl(list, false);
+    window.codes.clear();
+    {
+        HeldKeys held(c.modifiers);
+        ASSERT_TRUE(held.Held());
+        for (WORD key : c.keys)
+            SendMessageA(window.m_hwnd, WM_KEYDOWN, key, 1);
+    }
+    EXPECT_EQ(list->GetFocusId(), c.focusAfter);
+    EXPECT_EQ(SelectionOf(list), c.selectionAfter);
+    int selects = 0;
+    for (int code : window.codes)
+        selects += code == CTRL_NOTIFY_LIST_SELECT ? 1 : 0;
+    EXPECT_EQ(selects, c.selectNotifications);
+    window.SetFocusCtrl(nullptr, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiListKeys,
+    testing::Values(
+        ListKeyCase{"DownSelectsTheFirstRow", 0, {}, ID_NONE, {}, {VK_DOWN}, 32, {32}, 1},
+        ListKeyCase{"UpOnAFirstChildSelectsItsParent", 0, {}, 33, {}, {VK_UP}, 32, {32}, 1},
+        ListKeyCase{"UpOnTheFirstRowDoesNothing", 0, {}, 32, {}, {VK_UP}, 32, {32}, 0},
+        ListKeyCase{"BTwiceSelectsBananaBothTimes", 0, {}, 36, {}, {'B', 'B'}, 35, {35}, 1},
+        ListKeyCase{"ShiftDownAddsTheRow", LIST_OPTION_MULTISEL, {VK_SHIFT}, 34, {}, {VK_DOWN}, 35, {34, 35}, 1},
+        ListKeyCase{"ShiftCtrlDownSelectsItAlone", LIST_OPTION_MULTISEL, {VK_SHIFT, VK_CONTROL}, 34, {},
+                    {VK_DOWN}, 35, {35}, 1},
+        ListKeyCase{"CtrlASelectsEveryRow", LIST_OPTION_MULTISEL, {VK_CONTROL}, 35, {}, {'A'}, 32,
+                    {32, 33, 34, 35, 36}, 5},
+        ListKeyCase{"CtrlAWithoutMultiselDoesNothing", 0, {VK_CONTROL}, 35, {}, {'A'}, 35, {35}, 0},
+        // Ctrl with Alt is not Ctrl: neither select-all nor type-ahead.
+        ListKeyCase{"CtrlAltAIsNoKey", LIST_OPTION_MULTISEL, {VK_CONTROL, VK_MENU}, 35, {}, {'A'}, 35, {35}, 0},
+        ListKeyCase{"ShiftBIsNoTypeAhead", 0, {VK_SHIFT}, 32, {}, {'B'}, 32, {32}, 0}),
+    [](const testing::TestParamInfo<ListKeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GuiList, DeleteKeyRemovesAParentAndItsSelectedChild)
+{
+    DesktopInputLock input;
+    list->SetOption(LIST_OPTION_MULTISEL | LIST_OPTION_DELETABLE);
+    const ID parent = Add("parent");
+    const ID child = Add("child", parent);
+    const ID other = Add("other");
+    list->ExpandItem(parent, true, false, false, true);
+    list->SelectItem(child, false, false, false);
+    ASSERT_TRUE(list->AddToSelection(parent));
+    window.SetFocusCtrl(list, false);
+    window.codes.clear();
+    SendMessageA(window.m_hwnd, WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(list->GetItem(parent), nullptr);
+    EXPECT_EQ(list->GetItem(child), nullptr);
+    EXPECT_NE(list->GetItem(other), nullptr);
+    EXPECT_EQ(list->m_contentHeight, 1);
+    // The selection cleared once, then the parent and the child deleted.
+    EXPECT_EQ(window.codes, (std::vector<int>{CTRL_NOTIFY_LIST_SELECT, CTRL_NOTIFY_LIST_DELETE,
+                                              CTRL_NOTIFY_LIST_DELETE}));
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST_F(GuiList, LeftCollapsesTheFocusedRowAndKeepsTheFocus)
+{
+    DesktopInputLock input;
+    const ID parent = Add("parent");
+    const ID child = Add("child", parent);
+    Add("grandchild", child);
+    list->ExpandItem(parent, true, true, false, true);
+    ASSERT_EQ(list->m_contentHeight, 3);
+    list->SelectItem(child, false, false, false);
+    window.SetFocusCtrl(list, false);
+    SendMessageA(window.m_hwnd, WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_FALSE(list->GetItem(child)->expanded);
+    EXPECT_EQ(list->GetFocusId(), child);
+    EXPECT_EQ(list->m_contentHeight, 2);
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST_F(GuiList, ViewHeightIsInWholeRows)
+{
+    list->m_cell->m_localRect.h = 100;
+    list->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    ASSERT_EQ(list->GetPitch(), 21);
+    EXPECT_EQ(list->m_viewHeight, 4);
+}
+
+TEST_F(GuiList, WheelScrollsFourRowsWithinTheContent)
+{
+    // 30 rows in a view of 9.
+    for (int i = 0; i < 30; i++)
+        Add("row");
+    ASSERT_EQ(list->m_viewHeight, 9);
+    list->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 4);
+    for (int i = 0; i < 10; i++)
+        list->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 21);
+    list->OnEvent(CTRL_EVENT_WHEEL, 0, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 17);
+    // Not while a cell is being edited, nor with the option.
+    list->m_editing = true;
+    list->OnEvent(CTRL_EVENT_WHEEL, 0, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 17);
+    list->m_editing = false;
+    list->SetOption(LIST_OPTION_NOWHEEL);
+    list->OnEvent(CTRL_EVENT_WHEEL, 0, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 17);
+    list->SetOption(0);
+    for (int i = 0; i < 10; i++)
+        list->OnEvent(CTRL_EVENT_WHEEL, 0, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 0);
+
+    // A list shorter than its view stays at the top.
+    list->RemoveAllItems();
+    for (int i = 0; i < 3; i++)
+        Add("row");
+    list->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 0);
+    EXPECT_EQ(list->m_scrollX, 0);
 }
 
 // --- Built from a layout --------------------------------------------------------------

@@ -61,6 +61,8 @@ struct KeyTree
 
 // --- Row above and below ---------------------------------------------------------------------
 
+namespace
+{
 struct NeighbourCase
 {
     ID from;
@@ -71,6 +73,7 @@ struct NeighbourCase
 class ListKeysNeighbours : public testing::TestWithParam<NeighbourCase>
 {
 };
+}  // namespace
 
 TEST_P(ListKeysNeighbours, RowAboveAndBelow)
 {
@@ -110,6 +113,8 @@ TEST(ListKeysNeighbour, HiddenExpandedSiblingIsTheTargetItself)
 
 // --- Keys ----------------------------------------------------------------------------------------
 
+namespace
+{
 struct KeyCase
 {
     const char* name;
@@ -126,6 +131,7 @@ struct KeyCase
 class ListKeys : public testing::TestWithParam<KeyCase>
 {
 };
+}  // namespace
 
 TEST_P(ListKeys, SelectionAfterTheKey)
 {
