@@ -440,6 +440,20 @@ public:
     // repaints).
     bool HandleKey(int key, int modifiers);
 
+    // --- Mouse -----------------------------------------------------------------------------
+    // One button event at a point in control coordinates: button 0 left, 1
+    // right; pressed for the button going down, else a click. A press
+    // selects (a range with Shift, a toggle with Ctrl, with multiple
+    // selection); a press outside every row clears the selection. A click
+    // on a value area, expand icon, cell icon or check box of an enabled
+    // cell acts on it and tells the owner. The modifier mask as for
+    // HandleKey.
+    void MouseButton(VEC2 point, int button, bool pressed, int modifiers);
+    // The pointer moved to the point ((-1, -1) when it left): the hover
+    // record and, with LIST_OPTION_HIGHLIGHT, the hot row follow. True when
+    // either changed.
+    bool UpdateHover(VEC2 point);
+
     // --- Fields ----------------------------------------------------------------------
     int m_rowHeight;
     int m_indent;
@@ -496,6 +510,9 @@ private:
     template <class Match>
     ID FindBy(const SGuiListItem* parent, ID column, Match match) const;
     void SendSelect(int64_t a, ID row, int selected, int kind);
+    // Shift-click: the anchor's siblings from the anchor towards the row,
+    // up to and including it, added to the selection.
+    void AddRange(ID clickedId);
 
     SListHost* m_host;
     SGuiListItem* m_root;
