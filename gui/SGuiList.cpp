@@ -6,6 +6,8 @@
 #include "gui/SGui.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
+#include "gui/SGuiText.h"
+#include "gui/SGuiTip.h"
 #include "platform/SModifierKeys.h"
 
 static_assert(static_cast<int>(LIST_NOTIFY_SELECT) == static_cast<int>(CTRL_NOTIFY_LIST_SELECT), "the model's codes are the toolkit's");
@@ -75,6 +77,33 @@ int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
         if (HandleKey(static_cast<int>(a), SGetModifierKeys()))
             Repaint();
         break;
+    case CTRL_EVENT_LDOWN:
+    case CTRL_EVENT_MDOWN:
+    case CTRL_EVENT_RDOWN:
+    case CTRL_EVENT_LCLICK:
+    case CTRL_EVENT_RCLICK:
+    {
+        if (code != CTRL_EVENT_LCLICK && !(m_option & LIST_OPTION_NOFOCUS))
+        {
+            if (SGui* window = GetWindow())
+                window->SetFocusCtrl(this, true);
+        }
+        if (!a || code == CTRL_EVENT_MDOWN)
+            break;
+        const VEC2 point = *reinterpret_cast<const VEC2*>(a);
+        const bool right = code == CTRL_EVENT_RDOWN || code == CTRL_EVENT_RCLICK;
+        OnMouseButton(point, right ? 1 : 0, code == CTRL_EVENT_LDOWN || code == CTRL_EVENT_RDOWN);
+        if (code == CTRL_EVENT_RCLICK)
+            Notify(CTRL_NOTIFY_LIST_CONTEXT, reinterpret_cast<int64_t>(&point), 0, nullptr);
+        break;
+    }
+    case CTRL_EVENT_MOVE_MOUSE:
+        if (a)
+            OnHover(*reinterpret_cast<const VEC2*>(a));
+        break;
+    case CTRL_EVENT_LEAVE:
+        OnHover(VEC2{-1, -1});
+        break;
     case CTRL_EVENT_WHEEL:
         if (!(m_option & LIST_OPTION_NOWHEEL) && !m_editing)
         {
@@ -103,6 +132,39 @@ int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
         break;
     }
     return SGuiBase::OnEvent(code, a, b, data);
+}
+
+void SGuiList::OnMouseButton(VEC2 point, int button, bool pressed)
+{
+    MouseButton(point, button, pressed, SGetModifierKeys());
+    Repaint();
+}
+
+void SGuiList::OnHover(VEC2 point)
+{
+    if (UpdateHover(point))
+        Repaint();
+    const SGuiListHit* hit = m_hover.hit;
+    const bool icon = hit && m_hover.kind == LIST_HIT_ICON && hit->cell && hit->cell->enabled &&
+                      m_hover.index >= 0 && m_hover.index < hit->iconRects.GetCount();
+    if (!icon)
+    {
+        SHideTooltip();
+        return;
+    }
+    const SString tip = hit->cell->GetIconTip(m_hover.index);
+    if (tip.IsEmpty())
+        return;
+    if (g_tooltip && g_tooltip->m_visible && g_tooltip->GetLabel() && g_tooltip->GetLabel()->GetCaption() == tip)
+        return;
+    SGui* window = GetWindow();
+    if (!window || !m_cell)
+        return;
+    // Below the icon, 2 pixels left of its left edge.
+    const REC2& rect = hit->iconRects[m_hover.index];
+    VEC2 corner = {m_cell->m_rect.x + rect.x - 2, m_cell->m_rect.y + rect.y + rect.h};
+    window->MapToScreen(&corner);
+    SShowTooltip(window, static_cast<int>(corner.x), static_cast<int>(corner.y), tip.GetText());
 }
 
 void SGuiList::Repaint()

@@ -31,12 +31,24 @@ public:
     // one default column.
     bool Create(uint64_t style) override;
     void Draw(SGpu* gpu, REC2* inner) override;
-    // The keys (SListModel::HandleKey with the modifiers of the moment), the
+    // A press takes the keyboard focus (not with LIST_OPTION_NOFOCUS); left
+    // and right presses and clicks go to OnMouseButton, a right click then
+    // sends CTRL_NOTIFY_LIST_CONTEXT (a = the click point); pointer moves
+    // and leaving go to OnHover. The keys (SListModel::HandleKey with the
+    // modifiers of the moment), the
     // wheel (4 rows, not with LIST_OPTION_NOWHEEL or while a cell is being
     // edited) and the view size on CTRL_EVENT_LAYOUT (pixels across, whole
     // rows down); every event then goes to the base, whose answer is the
     // list's.
     int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
+
+    // One button event (0 left, 1 right; pressed, else a click) at a point
+    // in control coordinates, with the modifiers of the moment; repaints.
+    void OnMouseButton(VEC2 point, int button, bool pressed);
+    // The pointer moved to the point ((-1, -1): it left): the hover and the
+    // hot row follow, and over an icon with a tip of an enabled cell that
+    // tip shows below the icon; elsewhere the tooltip hides.
+    void OnHover(VEC2 point);
 
     // --- Row drags and sorting, in this order -----------------------------------
     // Until the list handles pointer drags these send nothing: they allow

@@ -11,6 +11,8 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBox.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiText.h"
+#include "gui/SGuiTip.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
@@ -64,12 +66,15 @@ public:
             codes.push_back(code);
             if (code == CTRL_NOTIFY_LIST_SELECT && data)
                 lastSelect = *static_cast<LISTCTRL_NOTIFY*>(data);
+            if (code == CTRL_NOTIFY_LIST_CONTEXT && a)
+                contextPoint = *reinterpret_cast<const VEC2*>(a);
             lastA = a;
         }
         return 0;
     }
     std::vector<int> codes;
     LISTCTRL_NOTIFY lastSelect = {};
+    VEC2 contextPoint = {-1, -1};
     int64_t lastA = 0;
 };
 
@@ -650,6 +655,134 @@ TEST_F(GuiList, WheelScrollsFourRowsWithinTheContent)
     list->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
     EXPECT_EQ(list->m_scrollY, 0);
     EXPECT_EQ(list->m_scrollX, 0);
+}
+
+// --- Mouse ---------------------------------------------------------------------------------
+
+TEST_F(GuiList, PressBelowTheRowsTakesTheFocusAndClearsTheSelectionOnce)
+{
+    // The modifiers are read from the real key state; the focus is global.
+    DesktopInputLock input;
+    const ID a = Add("a");
+    Add("b");
+    SImage image;
+    DrawFrame(&image);
+    VEC2 onA = {100, 10};
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onA), 0, nullptr);
+    EXPECT_EQ(SGui::GetFocusCtrl(), list);
+    EXPECT_EQ(list->GetFocusId(), a);
+    window.codes.clear();
+    VEC2 below = {100, 150};
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&below), 0, nullptr);
+    list->OnEvent(CTRL_EVENT_LCLICK, reinterpret_cast<int64_t>(&below), 0, nullptr);
+    EXPECT_EQ(list->GetFocusId(), ID_NONE);
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&below), 0, nullptr);
+    EXPECT_EQ(window.codes, std::vector<int>{CTRL_NOTIFY_LIST_SELECT});
+    window.SetFocusCtrl(nullptr, false);
+
+    // With LIST_OPTION_NOFOCUS a press selects but leaves the focus alone.
+    list->SetOption(LIST_OPTION_NOFOCUS);
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onA), 0, nullptr);
+    EXPECT_EQ(list->GetFocusId(), a);
+    EXPECT_EQ(SGui::GetFocusCtrl(), nullptr);
+}
+
+TEST_F(GuiList, RightPressSelectsTheRowBeforeTheContextNotification)
+{
+    DesktopInputLock input;
+    list->SetOption(LIST_OPTION_MULTISEL);
+    const ID a = Add("a");
+    const ID b = Add("b");
+    const ID c = Add("c");
+    list->SelectItem(a, false, false, false);
+    ASSERT_TRUE(list->AddToSelection(c));
+    SImage image;
+    DrawFrame(&image);
+    window.codes.clear();
+    VEC2 onB = {100, 30};
+    list->OnEvent(CTRL_EVENT_RDOWN, reinterpret_cast<int64_t>(&onB), 0, nullptr);
+    list->OnEvent(CTRL_EVENT_RCLICK, reinterpret_cast<int64_t>(&onB), 0, nullptr);
+    EXPECT_EQ(SelectionOf(list), std::vector<ID>{b});
+    // The text of a plain row is its value area.
+    EXPECT_EQ(window.codes, (std::vector<int>{CTRL_NOTIFY_LIST_SELECT, CTRL_NOTIFY_LIST_VALUE_CLICK,
+                                              CTRL_NOTIFY_LIST_CONTEXT}));
+    EXPECT_EQ(window.contextPoint.x, 100);
+    EXPECT_EQ(window.contextPoint.y, 30);
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST_F(GuiList, ShiftPressWithTheRealKeyAddsARange)
+{
+    DesktopInputLock input;
+    list->SetOption(LIST_OPTION_MULTISEL);
+    std::vector<ID> rows;
+    for (int i = 0; i < 5; i++)
+        rows.push_back(Add("row"));
+    list->SelectItem(rows[1], false, false, false);
+    SImage image;
+    DrawFrame(&image);
+    VEC2 onFourth = {100, 3 * 21 + 5};
+    {
+        HeldKeys held({VK_SHIFT});
+        ASSERT_TRUE(held.Held());
+        list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onFourth), 0, nullptr);
+    }
+    EXPECT_EQ(SelectionOf(list), (std::vector<ID>{rows[1], rows[2], rows[3]}));
+    EXPECT_EQ(list->GetFocusId(), rows[1]);
+    // The same press without Shift selects the row alone.
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onFourth), 0, nullptr);
+    list->SelectItem(ID_NONE, false, false, false);
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onFourth), 0, nullptr);
+    EXPECT_EQ(SelectionOf(list), std::vector<ID>{rows[3]});
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST_F(GuiList, IconTipShowsOnceAndHidesElsewhere)
+{
+    GiveImages();
+    // Away from the screen's edges, which would move the tooltip.
+    SetWindowPos(window.m_hwnd, nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    list->SetOption(LIST_OPTION_HIGHLIGHT);
+    const ID row = Add("row");
+    SGuiListSub* cell = list->GetItem(row)->GetSubItem(ID_FIRST);
+    cell->icons.Add(0);
+    cell->icons.Add(1);
+    cell->iconTips.Insert("red", -1);
+    cell->iconTips.Insert("", -1);
+    SImage image;
+    DrawFrame(&image);
+    const SGuiListHit* hit = HitOf(row);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_EQ(hit->iconRects.GetCount(), 2);
+    VEC2 onRed = {hit->iconRects[0].x + 4.0f, 8};
+    list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&onRed), 0, nullptr);
+    EXPECT_EQ(list->m_hotId, row);
+    ASSERT_NE(g_tooltip, nullptr);
+    EXPECT_TRUE(g_tooltip->m_visible);
+    ASSERT_NE(g_tooltip->GetLabel(), nullptr);
+    EXPECT_EQ(g_tooltip->GetLabel()->GetCaption(), SString("red"));
+    // Below the icon's bottom-left corner, 2 pixels further left.
+    VEC2 corner = {hit->iconRects[0].x - 2.0f, static_cast<float>(hit->iconRects[0].y + hit->iconRects[0].h)};
+    window.MapToScreen(&corner);
+    RECT placed = {};
+    GetWindowRect(g_tooltip->m_hwnd, &placed);
+    EXPECT_EQ(placed.left, static_cast<LONG>(corner.x));
+    EXPECT_EQ(placed.top, static_cast<LONG>(corner.y));
+    // Moving over the same icon keeps the window (a new one would be made).
+    const HWND shown = g_tooltip->m_hwnd;
+    VEC2 stillRed = {onRed.x + 1, onRed.y + 1};
+    list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&stillRed), 0, nullptr);
+    EXPECT_EQ(g_tooltip->m_hwnd, shown);
+    // An icon with an empty tip leaves the tooltip as it is; the text hides it.
+    VEC2 onGreen = {hit->iconRects[1].x + 4.0f, 8};
+    list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&onGreen), 0, nullptr);
+    EXPECT_TRUE(g_tooltip->m_visible);
+    VEC2 onText = {150, 8};
+    list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&onText), 0, nullptr);
+    EXPECT_FALSE(g_tooltip->m_visible);
+    list->OnEvent(CTRL_EVENT_LEAVE, 0, 0, nullptr);
+    EXPECT_EQ(list->m_hotId, ID_NONE);
+    EXPECT_EQ(list->m_hover.hit, nullptr);
 }
 
 // --- Built from a layout --------------------------------------------------------------
