@@ -174,34 +174,48 @@ void SGuiList::Repaint()
         window->Invalidate();
 }
 
-bool SGuiList::OnBeginDrag(SGuiListItem*)
+int64_t SGuiList::NotifyDrag(int code, const SGuiListItem* row, const SGuiListItem* target, bool asChild,
+                             bool after, int64_t data, ID movedId)
 {
-    return true;
+    LISTCTRL_NOTIFY notify = {};
+    notify.arg[0] = row ? row->id : ID_NONE;
+    notify.arg[1] = target ? target->id : ID_NONE;
+    notify.arg[2] = asChild ? 1 : 0;
+    notify.arg[3] = after ? 1 : 0;
+    notify.arg[4] = data;
+    notify.arg[5] = movedId;
+    return Notify(code, 0, 0, &notify);
 }
 
-bool SGuiList::OnCanDrop(SGuiListItem*, SGuiListItem*, bool, bool, int64_t)
+bool SGuiList::OnBeginDrag(SGuiListItem* row)
 {
-    return true;
+    return NotifyDrag(CTRL_NOTIFY_LIST_DRAG_BEGIN, row, nullptr, false, false, 0, 0) == 0;
 }
 
-bool SGuiList::OnDrop(SGuiListItem*, SGuiListItem*, bool, bool, int64_t)
+bool SGuiList::OnCanDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data)
 {
-    return true;
+    return NotifyDrag(CTRL_NOTIFY_LIST_DRAG_OVER, row, target, asChild, after, data, 0) == 0;
 }
 
-int64_t SGuiList::OnDropped(SGuiListItem*, SGuiListItem*, bool, bool, int64_t, ID)
+bool SGuiList::OnDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data)
 {
-    return 0;
+    return NotifyDrag(CTRL_NOTIFY_LIST_DROP, row, target, asChild, after, data, 0) == 0;
 }
 
-int64_t SGuiList::OnDragCancel(SGuiListItem*)
+int64_t SGuiList::OnDropped(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data,
+                            ID movedId)
 {
-    return 0;
+    return NotifyDrag(CTRL_NOTIFY_LIST_DROPPED, row, target, asChild, after, data, movedId);
 }
 
-int SGuiList::CompareItems(SGuiListItem*, SGuiListItem*, ID, int64_t, int)
+int64_t SGuiList::OnDragCancel(SGuiListItem* row)
 {
-    return 0;
+    return NotifyDrag(CTRL_NOTIFY_LIST_DRAG_CANCEL, row, nullptr, false, false, 0, 0);
+}
+
+int SGuiList::CompareItems(SGuiListItem* row, SGuiListItem* other, ID column, int64_t, int kind)
+{
+    return CompareRows(row, other, column, kind);
 }
 
 LIST_VIEW SGuiList::GetListView() const

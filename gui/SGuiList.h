@@ -51,14 +51,20 @@ public:
     void OnHover(VEC2 point);
 
     // --- Row drags and sorting, in this order -----------------------------------
-    // Until the list handles pointer drags these send nothing: they allow
-    // every drag and drop and answer 0.
+    // Each sends its notification (data: LISTCTRL_NOTIFY with the row
+    // identifiers, 1 for as child and after, the data value, and for
+    // CTRL_NOTIFY_LIST_DROPPED the identifier after the move) to the owner
+    // and then to the parent control's OnNotify (the list's own without
+    // one); only the owner's answer counts: a nonzero answer refuses the
+    // drag, the target or the drop.
     virtual bool OnBeginDrag(SGuiListItem* row);
     virtual bool OnCanDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data);
     virtual bool OnDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data);
     virtual int64_t OnDropped(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data,
                               ID movedId);
     virtual int64_t OnDragCancel(SGuiListItem* row);
+    // SListModel::CompareRows; nothing in the toolkit sorts: for subclasses
+    // and applications.
     virtual int CompareItems(SGuiListItem* row, SGuiListItem* other, ID column, int64_t unused, int kind);
 
     // --- Drawing steps ----------------------------------------------------------
@@ -108,6 +114,9 @@ private:
     void DrawExpandIcon(SGpu* gpu, const REC2& rect, const SGuiListItem* item);
     void DrawMarkup(SGpu* gpu, REC2* rect, const SGuiListSub* cell, uint32_t color, bool selected);
     bool HasImage(int index) const;
+    // One drag notification; the owner's answer.
+    int64_t NotifyDrag(int code, const SGuiListItem* row, const SGuiListItem* target, bool asChild, bool after,
+                       int64_t data, ID movedId);
     // Asks the window for a repaint while the control is visible.
     void Repaint();
 

@@ -420,6 +420,13 @@ public:
     ID GetFocusId() const { return m_focusId; }
     bool IsRowSelected(const SGuiListItem* row) const;
 
+    // --- Sorting -------------------------------------------------------------------------
+    // -1, 0 or 1 as the row's cell in the column sorts before, with or after
+    // the other's: kind 1 by text, 2 by key (both case-sensitive collation,
+    // a prefix first), 3 by value; other kinds 0. A row without a cell there
+    // (or no row) sorts first; two without are equal.
+    static int CompareRows(const SGuiListItem* row, const SGuiListItem* other, ID column, int kind);
+
     // --- Keyboard ------------------------------------------------------------------------
     // The row the Up key goes to from the row: its previous sibling, or, when
     // that sibling is expanded and shown, the row reached through last

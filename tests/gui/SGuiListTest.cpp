@@ -785,6 +785,87 @@ TEST_F(GuiList, IconTipShowsOnceAndHidesElsewhere)
     EXPECT_EQ(list->m_hover.hit, nullptr);
 }
 
+// --- Drag notifications --------------------------------------------------------------------
+
+namespace
+{
+// A parent control that counts the list's notifications.
+class NotifiedParent : public SGuiBase
+{
+public:
+    void Draw(SGpu*, REC2*) override {}
+    int64_t OnNotify(SGuiBase*, int code, int64_t, int64_t, void*) override
+    {
+        codes.push_back(code);
+        return 1;
+    }
+    std::vector<int> codes;
+};
+
+// An owner that answers the drag notifications as told and keeps their data.
+class DragOwner : public ListOwner
+{
+public:
+    int64_t OnCtrlEvent(SGuiBase* ctrl, int code, int64_t a, int64_t b, void* data) override
+    {
+        ListOwner::OnCtrlEvent(ctrl, code, a, b, data);
+        if (code >= CTRL_NOTIFY_LIST_DRAG_BEGIN && code <= CTRL_NOTIFY_LIST_DRAG_CANCEL && data)
+            seen.push_back(*static_cast<LISTCTRL_NOTIFY*>(data));
+        return code == refuse ? 1 : 0;
+    }
+    int refuse = 0;
+    std::vector<LISTCTRL_NOTIFY> seen;
+};
+}  // namespace
+
+TEST(GuiListDrag, NotificationsGoToTheOwnerThenTheParentAndTheOwnerDecides)
+{
+    DragOwner window;
+    ASSERT_TRUE(window.Create("drag", 0, nullptr, nullptr, 4, false));
+    SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+    cell->m_kind = GUI_CELL_CTRL;
+    SGuiList* list = new SGuiList;
+    list->m_cell = cell;
+    cell->m_ctrls.Add(list);
+    ASSERT_TRUE(list->Create(0));
+    NotifiedParent parent;
+    list->m_parentCtrl = &parent;
+    const ID a = list->InsertItem("a", ID_ROOT, ID_LAST, ID_ROOT);
+    const ID b = list->InsertItem("b", ID_ROOT, ID_LAST, ID_ROOT);
+    SGuiListItem* rowA = list->GetItem(a);
+    SGuiListItem* rowB = list->GetItem(b);
+    // The parent answers 1 each time: only the owner's answer counts.
+    EXPECT_TRUE(list->OnBeginDrag(rowA));
+    EXPECT_TRUE(list->OnCanDrop(rowA, rowB, true, false, 7));
+    EXPECT_TRUE(list->OnDrop(rowA, rowB, false, true, 0));
+    list->OnDropped(rowA, rowB, false, true, 0, a);
+    list->OnDragCancel(rowA);
+    EXPECT_EQ(parent.codes, (std::vector<int>{CTRL_NOTIFY_LIST_DRAG_BEGIN, CTRL_NOTIFY_LIST_DRAG_OVER,
+                                              CTRL_NOTIFY_LIST_DROP, CTRL_NOTIFY_LIST_DROPPED,
+                                              CTRL_NOTIFY_LIST_DRAG_CANCEL}));
+    EXPECT_EQ(window.codes, parent.codes);
+    ASSERT_EQ(window.seen.size(), 5u);
+    EXPECT_EQ(window.seen[0].arg[0], static_cast<int64_t>(a));
+    EXPECT_EQ(window.seen[0].arg[1], 0);
+    const int64_t over[] = {static_cast<int64_t>(a), static_cast<int64_t>(b), 1, 0, 7, 0};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(window.seen[1].arg[i], over[i]) << i;
+    EXPECT_EQ(window.seen[2].arg[3], 1);
+    EXPECT_EQ(window.seen[3].arg[5], static_cast<int64_t>(a));
+    EXPECT_EQ(window.seen[4].arg[0], static_cast<int64_t>(a));
+
+    for (int code : {CTRL_NOTIFY_LIST_DRAG_BEGIN, CTRL_NOTIFY_LIST_DRAG_OVER, CTRL_NOTIFY_LIST_DROP})
+    {
+        window.refuse = code;
+        const bool agreed = code == CTRL_NOTIFY_LIST_DRAG_BEGIN ? list->OnBeginDrag(rowA)
+                            : code == CTRL_NOTIFY_LIST_DRAG_OVER ? list->OnCanDrop(rowA, rowB, false, false, 0)
+                                                                 : list->OnDrop(rowA, rowB, false, false, 0);
+        EXPECT_FALSE(agreed) << code;
+    }
+    EXPECT_EQ(list->CompareItems(rowA, rowB, ID_ROOT, 0, 1), -1);
+    list->m_parentCtrl = nullptr;
+}
+
 // --- Built from a layout --------------------------------------------------------------
 
 TEST_F(GuiList, EditModeBuildsTheSampleTree)
