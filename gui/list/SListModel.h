@@ -507,6 +507,8 @@ private:
     // Deletes every row below the parent without notifications, taking them
     // out of the identifier map, the hover and the value drag.
     void DropSubtrees(SGuiListItem* parent);
+    // A row is being deleted: the hot row and the drop target no longer name it.
+    void ForgetRow(ID id);
     // The content size from a known row count.
     void ApplyScroll(int rows);
     // After a row was added or removed: keeps the displayed-row count

@@ -296,3 +296,34 @@ TEST_F(ListMouse, HoverFollowsThePointerAndHighlightsWithTheOption)
     EXPECT_EQ(m.model.m_hover.hit, nullptr);
     EXPECT_EQ(m.model.m_hotId, ID_NONE);
 }
+
+TEST_F(ListMouse, DeletedRowsAreNeitherHotNorTheDropTarget)
+{
+    m.options = LIST_OPTION_HIGHLIGHT;
+    const ID parent = m.Add("parent");
+    const ID child = m.Add("child", parent);
+    const ID other = m.Add("other");
+    m.model.ExpandItem(parent, true, false, false, true);
+    Draw({parent, child, other});
+    ASSERT_TRUE(m.model.UpdateHover(At(child, AT_CELL)));
+    ASSERT_EQ(m.model.m_hotId, child);
+    m.model.m_dropId = child;
+    // Silently with the parent (the whole subtree at once), and one by one.
+    m.model.DeleteItem(parent, false);
+    EXPECT_EQ(m.model.m_hotId, ID_NONE);
+    EXPECT_EQ(m.model.m_dropId, ID_NONE);
+    const ID again = m.Add("again");
+    const ID below = m.Add("below", again);
+    m.model.m_hotId = below;
+    m.model.m_dropId = again;
+    m.model.DeleteItem(again, true);
+    EXPECT_EQ(m.model.m_hotId, ID_NONE);
+    EXPECT_EQ(m.model.m_dropId, ID_NONE);
+    // Other rows keep them.
+    m.model.m_hotId = other;
+    m.model.m_dropId = other;
+    const ID third = m.Add("third");
+    m.model.DeleteItem(third, true);
+    EXPECT_EQ(m.model.m_hotId, other);
+    EXPECT_EQ(m.model.m_dropId, other);
+}
