@@ -68,7 +68,10 @@ protected:
         return VEC2{-1, -1};
     }
 
-    void Press(ID row, int modifiers = 0, int button = 0) { m.model.MouseButton(At(row, AT_CELL), button, true, modifiers); }
+    void Press(ID row, int modifiers = 0, int button = 0)
+    {
+        m.model.MouseButton(At(row, AT_CELL), button, true, modifiers);
+    }
     void Click(ID row, int x, int button = 0) { m.model.MouseButton(At(row, x), button, false, 0); }
 
     std::vector<int> Codes() const
