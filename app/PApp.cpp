@@ -457,6 +457,9 @@ int PApp::InstallProduct(bool isUpdate)
         busy.DoModal(0, nullptr, nullptr);
         if (busy.m_hwnd)
             DestroyWindow(busy.m_hwnd);
+        // The dialog dies with this scope; the worker outlives it.
+        worker.m_reportWnd = nullptr;
+        worker.reportWindow = nullptr;
     }
 
     if (worker.result == 0 && worker.completed) {
