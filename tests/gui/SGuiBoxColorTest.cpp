@@ -405,6 +405,7 @@ namespace
 // it.
 std::function<void(SGuiBox*)> g_pickerStep;
 bool g_pickerStepRan = false;
+bool g_pickerGuardFired = false;
 
 SGuiBox* ModalPicker()
 {
@@ -435,15 +436,18 @@ bool RunColorBox(SGui* owner, uint32_t* out, uint32_t color, bool noAlpha, std::
 {
     g_pickerStep = std::move(step);
     g_pickerStepRan = false;
+    g_pickerGuardFired = false;
     SetTimer(nullptr, 0, 50, RunPickerStep);
     const UINT_PTR guard = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR timer, DWORD) {
         KillTimer(nullptr, timer);
+        g_pickerGuardFired = true;
         if (SGuiBox* box = ModalPicker())
             box->EndModal(-99);
     });
     const bool answer = SColorBox(owner, out, color, noAlpha);
     KillTimer(nullptr, guard);
     EXPECT_TRUE(g_pickerStepRan);
+    EXPECT_FALSE(g_pickerGuardFired);
     return answer;
 }
 
@@ -484,7 +488,9 @@ TEST(GuiColorBox, OkAnswersThePickedColour)
 TEST(GuiColorBox, EscCancelAndTheCloseButtonLeaveTheCallersColour)
 {
     const std::vector<std::pair<const char*, std::function<void(SGuiBox*)>>> inputs = {
-        {"Esc", [](SGuiBox* box) { box->OnEvent(GUI_EVENT_KEYDOWN, VK_ESCAPE, 0, nullptr); }},
+        // Through the window's key routing: the focused control and the
+        // owner leave Esc to the box.
+        {"Esc", [](SGuiBox* box) { SendMessageA(box->m_hwnd, WM_KEYDOWN, VK_ESCAPE, 0); }},
         {"Cancel", [](SGuiBox* box) { ClickButton(box, "CANCEL"); }},
         {"close", [](SGuiBox* box) { SendMessageA(box->m_hwnd, WM_CLOSE, 0, 0); }},
     };
