@@ -184,7 +184,7 @@ TEST(GuiColorPicker, MakesItsTwoControlsOnlyForTheirUserIdentifiers)
     }
 }
 
-TEST(GuiColorPicker, TheStripsEndsPickHues359And0AndThePlaneFollows)
+TEST(GuiColorPicker, TheStripEndsPickHues359And0AndThePlaneFollows)
 {
     Picker picker(0x0000FF, true);
     ASSERT_TRUE(picker.created);
