@@ -51,7 +51,10 @@ void SGuiBox::UpdateListOk()
         m_ok->GetWindow()->Invalidate();
 }
 
-SGuiBox::SGuiBox() : m_type(BOX_TYPE_OK), m_ok(nullptr), m_cancel(nullptr), m_yes(nullptr), m_no(nullptr), m_items()
+SGuiBox::SGuiBox()
+    : m_type(BOX_TYPE_OK), m_ok(nullptr), m_cancel(nullptr), m_yes(nullptr), m_no(nullptr), m_items(), m_noAlpha(true),
+      m_color(0), m_hue(0), m_saturation(0), m_value(0), m_rowRed(ID_NONE), m_rowGreen(ID_NONE), m_rowBlue(ID_NONE),
+      m_rowAlpha(ID_NONE), m_rowHex(ID_NONE)
 {
 }
 
@@ -161,6 +164,8 @@ int64_t SGuiBox::OnEvent(int code, int64_t a, int64_t, void*)
                     DeleteObject(region);
             }
         }
+        if (m_type == BOX_TYPE_COLOR)
+            InitColorPicker();
         if (m_type == BOX_TYPE_LIST && m_ok && ListSelection(GetList()) <= ID_ROOT)
             m_ok->Enable(false);
         return 0;
@@ -224,8 +229,10 @@ int64_t SGuiBox::OnEvent(int code, int64_t a, int64_t, void*)
     }
 }
 
-int64_t SGuiBox::OnCtrlEvent(SGuiBase* ctrl, int code, int64_t, int64_t, void*)
+int64_t SGuiBox::OnCtrlEvent(SGuiBase* ctrl, int code, int64_t a, int64_t, void*)
 {
+    if (m_type == BOX_TYPE_COLOR && code == CTRL_NOTIFY_LIST_EDIT_END)
+        return OnColorRowEdit(ctrl, reinterpret_cast<SGuiListSub*>(a));
     if (m_type == BOX_TYPE_LIST && code == CTRL_NOTIFY_LIST_SELECT)
     {
         UpdateListOk();
