@@ -281,3 +281,24 @@ TEST_F(GuiTextFindTest, GotoTakesOnlyALineOfTheText)
     }
     EXPECT_EQ(STextModel::SCROLL_CENTER, text->m_scrollRequest);
 }
+
+TEST_F(GuiTextFindTest, BoxesThatCannotBeBuiltAreGivenUpQuietly)
+{
+    text->SetText("abc");
+    // A window handle that no longer names a window: no box can be owned by it.
+    HWND gone = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(gone, nullptr);
+    DestroyWindow(gone);
+    const HWND own = window.m_hwnd;
+    window.m_hwnd = gone;
+    text->Find();
+    text->Replace();
+    EXPECT_EQ(nullptr, text->m_findBox);
+    // Nothing modal runs: the call returns at once.
+    text->Goto();
+    EXPECT_EQ(nullptr, text->m_gotoBox);
+    window.m_hwnd = own;
+    EXPECT_EQ(0, CountWindows("Find"));
+    EXPECT_EQ(0, CountWindows("Goto"));
+    EXPECT_EQ("0,0", Selection(*text));
+}

@@ -266,6 +266,11 @@ TEST_F(GuiTextInputTest, KeysMoveTheCaretAndAskForItsView)
     EXPECT_EQ("1,1", Selection(*text));
     Send(CTRL_EVENT_KEYDOWN, VK_BACK);
     EXPECT_EQ("ab|foo|last", Lines(*text));
+    // F3 finds the next hit and centres its line.
+    text->m_searchText = "AS";
+    Send(CTRL_EVENT_KEYDOWN, VK_F3);
+    EXPECT_EQ("2,1-2,3", Selection(*text));
+    EXPECT_EQ(STextModel::SCROLL_CENTER, text->m_scrollRequest);
 }
 
 TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
