@@ -268,14 +268,15 @@ private:
     void StartCaret();
     // Event handling of an editor.
     void OnEditorEvent(int code, int64_t a);
-    // Ctrl+Up and Ctrl+Down: the view by one vertical scroll step.
+    // Moves the view by lines (the wheel, Ctrl+Up, Ctrl+Down), limited to
+    // the text, and repaints.
     void ScrollLines(int lines);
     // The pointer in control coordinates.
     VEC2 GetPointerPos();
     // Enabled and not TEXT_OPTION_STATIC.
     bool InputAllowed() const;
-    // Set while ShowGoto waits in its modal loop: cleared by the destructor,
-    // so the loop's caller knows this control is gone.
+    // ShowGoto's flag while its modal loop runs; the destructor clears the
+    // flag, so ShowGoto touches nothing of a control deleted meanwhile.
     bool* m_gotoAlive;
     // After an edit changed the text: the change notifications, the caret
     // kept in view and a repaint.

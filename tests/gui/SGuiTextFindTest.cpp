@@ -61,12 +61,23 @@ SGuiText* g_gotoText = nullptr;
 const char* g_gotoValue = nullptr;
 std::string g_gotoCaption;
 
+// Set: the timer deletes the editor instead of answering.
+bool g_deleteDuringGoto = false;
+
 void CALLBACK AnswerGoto(HWND, UINT, UINT_PTR id, DWORD)
 {
     SGuiBox* box = g_gotoText ? g_gotoText->m_gotoBox : nullptr;
     if (!box)
         return;
     KillTimer(nullptr, id);
+    if (g_deleteDuringGoto)
+    {
+        SGuiCell* cell = g_gotoText->m_cell;
+        cell->m_ctrls.RemoveAt(0);
+        delete g_gotoText;
+        g_gotoText = nullptr;
+        return;
+    }
     g_gotoCaption = box->m_caption.GetText();
     box->m_items[0]->SetCaption(g_gotoValue);
     PostMessageA(box->m_hwnd, WM_KEYDOWN, VK_RETURN, 1);
@@ -301,4 +312,16 @@ TEST_F(GuiTextFindTest, BoxesThatCannotBeBuiltAreGivenUpQuietly)
     EXPECT_EQ(0, CountWindows("Find"));
     EXPECT_EQ(0, CountWindows("Goto"));
     EXPECT_EQ("0,0", Selection(*text));
+}
+
+TEST_F(GuiTextFindTest, AnEditorDeletedWhileItsGotoBoxIsOpenIsNotTouchedAgain)
+{
+    SAllocSetFreedFill(true);
+    text->SetText("a\nb");
+    g_deleteDuringGoto = true;
+    Goto("1");
+    g_deleteDuringGoto = false;
+    text = nullptr;
+    EXPECT_EQ(0, CountWindows("1 - 2"));
+    SAllocSetFreedFill(false);
 }
