@@ -1,11 +1,10 @@
 #include "gui/SGuiBox.h"
 
-#include <cstdlib>
-
 #include "core/SJsonObj.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
 #include "gui/SGuiList.h"
+#include "gui/list/SListModel.h"
 #include "platform/SModifierKeys.h"
 
 namespace
@@ -17,11 +16,12 @@ constexpr uint32_t MESSAGE_TEXT_COLOR = 0xD0D0D0;
 const char* const ITEM_NAMES[SGuiBox::ITEM_COUNT] = {"TEXT",     "TEXT2", "LIST", "DIAGRAM",
                                                       "PROPERTY", "COLOR", "HUE",  "GRID"};
 
-// The integer at the start of the text (0 when there is none) in decimal.
+// The integer at the start of the text (0 when there is none) in decimal;
+// one beyond the 32-bit range is held at its limit.
 SString IntegerText(const char* text)
 {
     SString result;
-    result.Format("%d", static_cast<int>(std::strtol(text ? text : "", nullptr, 10)));
+    result.Format("%d", static_cast<int>(SListParseInt(text)));
     return result;
 }
 

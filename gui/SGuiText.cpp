@@ -22,13 +22,20 @@ SGuiText::SGuiText()
       m_marginBottom(0), m_minGutterWidth(0), m_selectionColor(0), m_selectionUnfocusedColor(0),
       m_currentLineColor(0), m_readOnlyBackColor(0), m_disabledBackColor(0), m_gutterColor(0), m_gutterBelowColor(0),
       m_keywordColor(0), m_stringColor(0), m_upperColor(0), m_commentColor(0), m_lineNumberColor(0),
-      m_disabledTextColor(0), m_scrollRequest(STextModel::SCROLL_NONE), m_matchCase(false), m_ownFindState(true)
+      m_disabledTextColor(0), m_scrollRequest(STextModel::SCROLL_NONE), m_gotoBox(nullptr), m_findBox(nullptr), m_matchCase(false),
+      m_ownFindState(true), m_gotoAlive(nullptr)
 {
     m_typeCode = CTRL_TYPE_TXT;
     m_triggerChars.Add('.');
 }
 
-SGuiText::~SGuiText() = default;
+SGuiText::~SGuiText()
+{
+    ReleaseFindBox();
+    if (m_gotoAlive)
+        *m_gotoAlive = false;
+    EndGotoBox();
+}
 
 SString SGuiText::GetTypeName()
 {
@@ -93,6 +100,8 @@ void SGuiText::ResetStyle()
         m_searchText = "";
         m_replaceText = "";
         m_matchCase = false;
+        ReleaseFindBox();
+        EndGotoBox();
     }
     UpdateLayout();
 }
@@ -104,13 +113,6 @@ void SGuiText::ResetScrollState()
     m_scrollY = 0;
     m_scrollStepX = SCROLL_STEP;
     m_scrollStepY = SCROLL_STEP;
-}
-
-int64_t SGuiText::OnEvent(int code, int64_t a, int64_t b, void* data)
-{
-    if (code == CTRL_EVENT_LAYOUT)
-        UpdateLayout();
-    return SGuiBase::OnEvent(code, a, b, data);
 }
 
 // --- Text as a whole -------------------------------------------------------------
@@ -133,6 +135,7 @@ void SGuiText::ClearText()
 {
     if (!m_model.ClearText())
         return;
+    ReleaseFindBox();
     m_scrollRequest = STextModel::SCROLL_NONE;
     ResetScrollState();
 }

@@ -7,6 +7,7 @@
 #include "core/SStringArray.h"
 #include "core/Types.h"
 #include "gui/SGuiBase.h"
+#include "gui/SGuiBox.h"
 #include "gui/SGuiFactory.h"
 #include "gui/STextGeometry.h"
 #include "gui/STextModel.h"
@@ -46,11 +47,20 @@ public:
     // Deletes forward; with Shift held and no selection, the caret line.
     void Delete() override;
     void SelectAll() override;
+    // The selection (at most 256 characters of it) presets the Find box.
+    void Find() override;
+    // As Find, with the Replace box; refused when read-only.
+    void Replace() override;
+    void Goto() override;
     void Deselect() override;
     void Draw(SGpu* gpu, REC2* inner) override;
-    // Lays the control out on CTRL_EVENT_LAYOUT; everything then goes on to
-    // the base.
+    // An editor's keys, typing, mouse, wheel, pointer shape, caret and
+    // layout; every event then goes on to the base, so handled keys still
+    // reach the owner. A label only lays itself out.
     int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
+    // The context menu's commands (CTRL_NOTIFY_MENU_COMMAND, 1000 Undo to
+    // 1005 Select All); everything else is ignored.
+    int64_t OnNotify(SGuiBase* sender, int code, int64_t a, int64_t b, void* data) override;
 
     // --- Own virtual operations, in this order -----------------------------------
     // The option word takes the value widened with its sign; a single-line
@@ -74,6 +84,54 @@ public:
     // Nonzero keeps the keyword (its index in the keyword table) between the
     // two columns of the line from being coloured.
     virtual int SkipKeyword(int keyword, int line, int columnBefore, int columnAfter);
+
+    // --- Keyboard and mouse (control coordinates) ----------------------------------
+    void OnKeyDown(int key);
+    void OnChar(char character);
+    // A left press: whole lines from the gutter, followed while the button
+    // is held; in the text area OnMouseDown with a drag.
+    void OnGutterDown(VEC2 point);
+    // Places the caret (extends with Shift from a caret at the selection's
+    // start); with drag follows the held button, scrolling the view when the
+    // pointer leaves the text area, and returns after the release. False
+    // when the point is not over the text.
+    bool OnMouseDown(VEC2 point, bool drag);
+    // The word at the caret (the double click's first press placed it).
+    void SelectWord(VEC2 point);
+    // A right press outside the selection places the caret; inside it keeps
+    // the selection for the context menu.
+    void OnRightButton(VEC2 point, bool click);
+    // Tells the owner a trigger character was typed (CTRL_NOTIFY_TEXT_AUTOCOMPLETE).
+    void TriggerAutoComplete(char character);
+
+    // --- Find, replace, go to line ----------------------------------------------
+    // The Find box (modeless), preset with the text when given; an open one
+    // is brought forward instead.
+    void ShowFind(const char* preset);
+    void ShowReplace(const char* preset);
+    // The modal go-to-line box.
+    void ShowGoto();
+    // The next hit of the search text, selected and brought into view.
+    bool FindNext(bool includeSelection);
+    // The hit at or after the selection replaced by the replacement text.
+    bool ReplaceNext();
+
+    // The Find or Replace box: a stock box that searches its owner on OK
+    // and stays open for the next search.
+    class _SGuiBox : public SGuiBox
+    {
+    public:
+        _SGuiBox(SGuiText* owner, bool replaceMode);
+        // Tells the owner the box is gone.
+        ~_SGuiBox() override;
+        // The fields into the owner's search state, then one search or
+        // replacement, and the focus back to the owner.
+        void OnOk() override;
+
+        // Cleared by the owner when it lets the box go.
+        SGuiText* m_owner;
+        bool m_replaceMode;
+    };
 
     // --- Text model host -----------------------------------------------------------
     uint64_t GetTextOptions() const override;
@@ -182,6 +240,11 @@ public:
     SStringArray m_keywords;
     SArray<uint32_t> m_keywordColors;
     SArray<bool> m_keywordBold;
+    // Exists only while ShowGoto runs its modal loop.
+    SGuiBox* m_gotoBox;
+    // Owned; released only through SGui::DeleteLater. Cleared when it is let
+    // go, and by the box's destructor.
+    _SGuiBox* m_findBox;
     SString m_searchText;
     SString m_replaceText;
     bool m_matchCase;
@@ -193,6 +256,28 @@ public:
     STextModel m_model{*this};
 
 private:
+    // ShowFind and ShowReplace.
+    void OpenFindBox(const char* preset, bool replaceMode);
+    // Lets the find box go: it forgets this control and is deleted once its
+    // own messages are handled.
+    void ReleaseFindBox();
+    // Ends a running go-to-line loop; ShowGoto then deletes its box.
+    void EndGotoBox();
+    // The caret shown and its blink timer started, when this control holds
+    // the focus.
+    void StartCaret();
+    // Event handling of an editor.
+    void OnEditorEvent(int code, int64_t a);
+    // Moves the view by lines (the wheel, Ctrl+Up, Ctrl+Down), limited to
+    // the text, and repaints.
+    void ScrollLines(int lines);
+    // The pointer in control coordinates.
+    VEC2 GetPointerPos();
+    // Enabled and not TEXT_OPTION_STATIC.
+    bool InputAllowed() const;
+    // ShowGoto's flag while its modal loop runs; the destructor clears the
+    // flag, so ShowGoto touches nothing of a control deleted meanwhile.
+    bool* m_gotoAlive;
     // After an edit changed the text: the change notifications, the caret
     // kept in view and a repaint.
     void OnTextChanged();

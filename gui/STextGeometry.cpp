@@ -174,3 +174,48 @@ void STextPosFromPoint(const STextGrid& grid, const STextModel& model, int x, in
     *column = STextColumnAtDisplay(text->GetText(), text->GetLength(), display > INT_MAX ? INT_MAX : int(display),
                                    grid.tabWidth);
 }
+
+void STextPosFromPointTab(const STextGrid& grid, const STextModel& model, int x, int y, int* line, int* column)
+{
+    STextPosFromPoint(grid, model, x, y, line, column);
+    const SString* text = model.GetLine(*line);
+    if (!text || *column < 0 || *column >= text->GetLength() || text->GetText()[*column] != '\t')
+        return;
+    const VEC2 left = STextPointFromPos(grid, model, *line, *column);
+    const VEC2 right = STextPointFromPos(grid, model, *line, *column + 1);
+    if (2LL * x > static_cast<long long>(left.x) + right.x)
+        (*column)++;
+}
+
+void STextDragPos(const STextGrid& grid, const STextModel& model, int x, int y, int* line, int* column)
+{
+    const REC2& area = grid.area;
+    if (area.w <= 0 || area.h <= 0)
+    {
+        *line = -1;
+        *column = -1;
+        return;
+    }
+    const int insideX = x < area.x ? area.x : (x - area.x >= area.w ? area.x + area.w - 1 : x);
+    const int insideY = y < area.y ? area.y : (y - area.y >= area.h ? area.y + area.h - 1 : y);
+    STextPosFromPointTab(grid, model, insideX, insideY, line, column);
+}
+
+int STextLimitScroll(long long position, int content, int visible)
+{
+    const long long most = content > visible ? static_cast<long long>(content) - visible : 0;
+    return static_cast<int>(position < 0 ? 0 : (position > most ? most : position));
+}
+
+int STextAutoScrollSteps(double* carry, unsigned int elapsedMs, int perSecond)
+{
+    const double steps = *carry + elapsedMs * static_cast<double>(perSecond) / 1000.0;
+    const double whole = std::floor(steps);
+    *carry = steps - whole;
+    return ToWhole(whole);
+}
+
+int STextDragLineRate(int distance)
+{
+    return distance > 40 ? 60 : 20;
+}

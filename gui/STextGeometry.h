@@ -55,3 +55,20 @@ VEC2 STextPointFromPos(const STextGrid& grid, const STextModel& model, int line,
 // last line, the end of the last line; else the nearest column boundary in
 // the row's line.
 void STextPosFromPoint(const STextGrid& grid, const STextModel& model, int x, int y, int* line, int* column);
+// STextPosFromPoint; a point beyond the middle of a TAB's cell puts the
+// position after the TAB.
+void STextPosFromPointTab(const STextGrid& grid, const STextModel& model, int x, int y, int* line, int* column);
+// The position a drag reaches at a point: the point is first brought inside
+// the text area (onto its first or last row, first or last column), then
+// as STextPosFromPointTab. (-1, -1) for an empty text area.
+void STextDragPos(const STextGrid& grid, const STextModel& model, int x, int y, int* line, int* column);
+
+// A scroll position limited to 0 .. content - visible, and to 0 when the
+// content is smaller than the view.
+int STextLimitScroll(long long position, int content, int visible);
+// Automatic scrolling at perSecond steps: the whole steps that the elapsed
+// time gives, the fraction carried in *carry to the next pass.
+int STextAutoScrollSteps(double* carry, unsigned int elapsedMs, int perSecond);
+// Lines per second of a drag held above or below the text area: 60 when the
+// pointer is more than 40 pixels away, else 20.
+int STextDragLineRate(int distance);

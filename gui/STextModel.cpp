@@ -49,6 +49,26 @@ bool STextIsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+bool STextTypingAllowed(uint64_t options, char c)
+{
+    if (options & TEXT_OPTION_READONLY)
+        return false;
+    const bool digit = c >= '0' && c <= '9';
+    if ((options & TEXT_OPTION_INTEGER) == TEXT_OPTION_INTEGER && !digit && c != '-')
+        return false;
+    if ((options & TEXT_OPTION_FLOAT) == TEXT_OPTION_FLOAT && !digit && c != '-' && c != '.')
+        return false;
+    return true;
+}
+
+int STextTypedKind(char c)
+{
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte == 13)
+        return TEXT_TYPED_ENTER;
+    return byte < 31 ? TEXT_TYPED_DROP : TEXT_TYPED_INSERT;
+}
+
 bool SFindWordBounds(const SString* line, int column, int* start, int* end)
 {
     const int length = line ? line->GetLength() : 0;
@@ -746,7 +766,404 @@ bool STextModel::CommentSelection(bool add)
 }
 
 // ---------------------------------------------------------------------------
+// Keys and typing
+
+bool STextModel::Navigate(int key, bool shift, bool ctrl, int visibleLines)
+{
+    if (!HasCaret())
+        return false;
+    int caretLine;
+    int caretColumn;
+    int anchorLine;
+    int anchorColumn;
+    int startLine;
+    int startColumn;
+    int endLine;
+    int endColumn;
+    GetCaret(&caretLine, &caretColumn);
+    GetAnchor(&anchorLine, &anchorColumn);
+    GetRange(&startLine, &startColumn, &endLine, &endColumn);
+    const int lastLine = m_lines.GetCount() - 1;
+
+    // The column of the target line under the display column of (line, column).
+    auto columnBelow = [this](int line, int column, int targetLine) {
+        const SString* from = GetLine(line);
+        const SString* to = GetLine(targetLine);
+        const int display = STextDisplayColumn(from->GetText(), from->GetLength(), column, m_tabWidth);
+        return STextColumnAtDisplay(to->GetText(), to->GetLength(), display, m_tabWidth);
+    };
+
+    int line = caretLine;
+    int column = caretColumn;
+    switch (key)
+    {
+    case TEXT_NAV_UP:
+    case TEXT_NAV_PAGEUP:
+    {
+        if (ctrl)
+            return false;
+        const int fromLine = shift ? caretLine : startLine;
+        const int fromColumn = shift ? caretColumn : startColumn;
+        const int step = key == TEXT_NAV_UP ? 1 : std::max(visibleLines, 0);
+        line = std::max(fromLine - step, 0);
+        column = columnBelow(fromLine, fromColumn, line);
+        break;
+    }
+    case TEXT_NAV_DOWN:
+    case TEXT_NAV_PAGEDOWN:
+    {
+        if (ctrl)
+            return false;
+        const int fromLine = shift ? caretLine : endLine;
+        const int fromColumn = shift ? caretColumn : endColumn;
+        const int step = key == TEXT_NAV_DOWN ? 1 : std::max(visibleLines, 0);
+        line = static_cast<int>(std::min<long long>(static_cast<long long>(fromLine) + step, lastLine));
+        column = columnBelow(fromLine, fromColumn, line);
+        break;
+    }
+    case TEXT_NAV_LEFT:
+    {
+        int n = 1;
+        if (ctrl)
+        {
+            int wordStart = -1;
+            int wordEnd = -1;
+            SFindWordBounds(GetLine(caretLine), caretColumn - 1, &wordStart, &wordEnd);
+            if (wordStart < caretColumn)
+                n = caretColumn - wordStart;
+        }
+        if (!shift && HasSelection())
+        {
+            line = startLine;
+            column = startColumn;
+        }
+        else
+        {
+            int unusedLine;
+            int unusedColumn;
+            bool reversed;
+            MovePosition(caretLine, caretColumn, -n, &line, &column, &unusedLine, &unusedColumn, &reversed);
+        }
+        break;
+    }
+    case TEXT_NAV_RIGHT:
+    {
+        int n = 1;
+        if (ctrl)
+        {
+            int wordStart = -1;
+            int wordEnd = -1;
+            SFindWordBounds(GetLine(caretLine), caretColumn, &wordStart, &wordEnd);
+            if (wordEnd > caretColumn)
+                n = wordEnd - caretColumn;
+        }
+        if (!shift && HasSelection())
+        {
+            line = endLine;
+            column = endColumn;
+        }
+        else
+        {
+            int unusedLine;
+            int unusedColumn;
+            bool reversed;
+            MovePosition(caretLine, caretColumn, n, &unusedLine, &unusedColumn, &line, &column, &reversed);
+        }
+        break;
+    }
+    case TEXT_NAV_HOME:
+    {
+        if (ctrl)
+        {
+            line = 0;
+            column = 0;
+            break;
+        }
+        const int tabs = GetLeadingTabs(startLine);
+        const bool oneLine = startLine == endLine;
+        line = shift ? caretLine : startLine;
+        column = oneLine && caretColumn != tabs ? tabs : 0;
+        break;
+    }
+    case TEXT_NAV_END:
+        if (ctrl)
+            line = lastLine;
+        else
+            line = shift ? caretLine : endLine;
+        column = LineLength(line);
+        break;
+    default:
+        return false;
+    }
+    if (shift)
+        SetSelectionRaw(line, column, anchorLine, anchorColumn, -1);
+    else
+        SetSelectionRaw(line, column, -1, -1, -1);
+    return true;
+}
+
+bool STextModel::Backspace()
+{
+    if (HasOption(TEXT_OPTION_READONLY) || !HasCaret())
+        return false;
+    int startLine;
+    int startColumn;
+    int endLine;
+    int endColumn;
+    GetRange(&startLine, &startColumn, &endLine, &endColumn);
+    if (!HasSelection())
+    {
+        if (startColumn == 0 && startLine == 0)
+            return false;
+        // At a line's start the line break before it goes: both lines change.
+        if (startColumn == 0)
+            startLine--;
+    }
+    PushUndo(startLine, endLine - startLine + 1, 0);
+    if (DeleteBackward())
+        return true;
+    RemoveNewestUndo();
+    return false;
+}
+
+bool STextModel::TabKey(bool shift)
+{
+    if (HasOption(TEXT_OPTION_READONLY) || HasOption(TEXT_OPTION_NUMERIC) || !HasCaret())
+        return false;
+    int startLine;
+    int startColumn;
+    int endLine;
+    int endColumn;
+    GetRange(&startLine, &startColumn, &endLine, &endColumn);
+    PushUndo(startLine, endLine - startLine + 1, endLine - startLine);
+    // Only a selection inside one line is replaced: one that spans a line
+    // break, even to column 0 of the next line, indents, so the record above
+    // (which keeps the line count) undoes it exactly.
+    if (startLine == endLine)
+    {
+        if (InsertText("\t"))
+            return true;
+        RemoveNewestUndo();
+        return false;
+    }
+    const int last = endColumn == 0 ? endLine - 1 : endLine;
+    bool changed = false;
+    for (int i = startLine; i <= last; i++)
+    {
+        SString* text = m_lines[i];
+        if (!shift)
+        {
+            text->Insert("\t", 0);
+            changed = true;
+        }
+        else if (text->GetLength() > 0 && text->GetText()[0] == '\t')
+        {
+            text->Delete(0, 1);
+            changed = true;
+        }
+    }
+    if (last == m_lines.GetCount() - 1)
+        SetSelectionRaw(startLine, 0, last, LineLength(last), 0);
+    else
+        SetSelectionRaw(startLine, 0, last + 1, 0, 0);
+    // Shift+Tab over lines without leading TABs is no edit.
+    if (!changed)
+        RemoveNewestUndo();
+    return changed;
+}
+
+bool STextModel::InsertBreakTag()
+{
+    if (!HasCaret())
+        return false;
+    int startLine;
+    int startColumn;
+    int endLine;
+    int endColumn;
+    GetRange(&startLine, &startColumn, &endLine, &endColumn);
+    PushUndo(startLine, endLine - startLine + 1, 0);
+    if (InsertText("<br>"))
+        return true;
+    RemoveNewestUndo();
+    return false;
+}
+
+bool STextModel::TypeChar(char c)
+{
+    if (!HasCaret())
+        return false;
+    int startLine;
+    int startColumn;
+    int endLine;
+    int endColumn;
+    GetRange(&startLine, &startColumn, &endLine, &endColumn);
+    PushUndo(startLine, endLine - startLine + 1, 0);
+    const char text[2] = {c, 0};
+    if (c != 0 && c != '\n' && InsertText(text))
+        return true;
+    RemoveNewestUndo();
+    return false;
+}
+
+bool STextModel::TypeEnter()
+{
+    if (HasOption(TEXT_OPTION_SINGLELINE) || !HasCaret())
+        return false;
+    int startLine;
+    int startColumn;
+    int endLine;
+    int endColumn;
+    GetRange(&startLine, &startColumn, &endLine, &endColumn);
+    SString text("\r\n");
+    if (HasOption(TEXT_OPTION_INDENT))
+        text.InsertChars('\t', text.GetLength(), std::min(GetLeadingTabs(startLine), startColumn));
+    PushUndo(startLine, endLine - startLine + 1, 1);
+    if (InsertText(text.GetText()))
+        return true;
+    RemoveNewestUndo();
+    return false;
+}
+
+bool STextModel::IsInSelection(int line, int column) const
+{
+    if (!HasCaret())
+        return false;
+    int startLine;
+    int startColumn;
+    int endLine;
+    int endColumn;
+    GetRange(&startLine, &startColumn, &endLine, &endColumn);
+    const bool afterStart = line > startLine || (line == startLine && column >= startColumn);
+    const bool beforeEnd = line < endLine || (line == endLine && column <= endColumn);
+    return afterStart && beforeEnd;
+}
+
+bool STextModel::SelectWordAtCaret()
+{
+    if (!HasCaret())
+        return false;
+    int line;
+    int column;
+    GetCaret(&line, &column);
+    int wordStart = -1;
+    int wordEnd = -1;
+    SFindWordBounds(GetLine(line), column, &wordStart, &wordEnd);
+    if (wordStart == wordEnd)
+        return false;
+    SetSelectionRaw(line, wordEnd, line, wordStart, -1);
+    return true;
+}
+
+void STextModel::SelectLines(int first, int last)
+{
+    const int upper = std::min(first, last);
+    const int lower = std::max(first, last);
+    SetSelectionRaw(upper, 0, lower, LineLength(lower), -1);
+}
+
+int STextModel::GetLeadingTabs(int line) const
+{
+    const SString* text = GetLine(line);
+    if (!text)
+        return 0;
+    int tabs = 0;
+    while (tabs < text->GetLength() && text->GetText()[tabs] == '\t')
+        tabs++;
+    return tabs;
+}
+
+// ---------------------------------------------------------------------------
+// Search
+
+int STextModel::FindInLine(int line, int from, int limit, const char* text, int length, bool matchCase) const
+{
+    const char* chars = m_lines[line]->GetText();
+    auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    for (int column = std::max(from, 0); column <= limit - length; column++)
+    {
+        int i = 0;
+        while (i < length)
+        {
+            const unsigned char a = static_cast<unsigned char>(chars[column + i]);
+            const unsigned char b = static_cast<unsigned char>(text[i]);
+            if (matchCase ? a != b : fold(a) != fold(b))
+                break;
+            i++;
+        }
+        if (i == length)
+            return column;
+    }
+    return -1;
+}
+
+bool STextModel::FindNext(const char* text, bool matchCase, bool includeSelection)
+{
+    const size_t size = text ? std::strlen(text) : 0;
+    if (size == 0 || size > INT_MAX || !HasCaret())
+        return false;
+    const int length = static_cast<int>(size);
+    int startLine;
+    int startColumn;
+    int endLine;
+    int endColumn;
+    GetRange(&startLine, &startColumn, &endLine, &endColumn);
+    // Including the selection starts at its start: the whole selection is
+    // searched again, whichever lines it spans.
+    const int fromLine = includeSelection ? startLine : endLine;
+    const int fromColumn = includeSelection ? startColumn : endColumn;
+
+    int hitLine = -1;
+    int hitColumn = -1;
+    for (int line = fromLine; line < m_lines.GetCount() && hitLine == -1; line++)
+    {
+        hitColumn = FindInLine(line, line == fromLine ? fromColumn : 0, LineLength(line), text, length, matchCase);
+        if (hitColumn != -1)
+            hitLine = line;
+    }
+    for (int line = 0; line <= startLine && hitLine == -1; line++)
+    {
+        const int limit = line == startLine ? std::min(startColumn, LineLength(line)) : LineLength(line);
+        hitColumn = FindInLine(line, 0, limit, text, length, matchCase);
+        if (hitColumn != -1)
+            hitLine = line;
+    }
+    if (hitLine == -1)
+        return false;
+    SetSelectionRaw(hitLine, hitColumn + length, hitLine, hitColumn, -1);
+    return true;
+}
+
+bool STextModel::ReplaceNext(const char* text, const char* replacement, bool matchCase)
+{
+    if (HasOption(TEXT_OPTION_READONLY) || !FindNext(text, matchCase, true))
+        return false;
+    const int line = m_selection.startLine;
+    const int column = m_selection.startColumn;
+    const int lineBreaks =
+        replacement ? static_cast<int>(std::count(replacement, replacement + std::strlen(replacement), '\n')) : 0;
+    PushUndo(line, 1, lineBreaks);
+    if (!InsertText(replacement))
+    {
+        RemoveNewestUndo();
+        return false;
+    }
+    int caretLine;
+    int caretColumn;
+    GetCaret(&caretLine, &caretColumn);
+    SetSelectionRaw(line, column, caretLine, caretColumn, 0);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
 // Helpers
+
+void STextModel::GetRange(int* startLine, int* startColumn, int* endLine, int* endColumn) const
+{
+    *startLine = m_selection.startLine;
+    *startColumn = m_selection.startColumn;
+    *endLine = HasSelection() ? m_selection.endLine : m_selection.startLine;
+    *endColumn = HasSelection() ? m_selection.endColumn : m_selection.startColumn;
+}
 
 bool STextModel::HasOption(uint64_t option) const
 {

@@ -19,6 +19,34 @@ bool STextIsBlank(char c);
 // belongs to that word. An empty (or null) line gives 0 and 0. Always true.
 bool SFindWordBounds(const SString* line, int column, int* start, int* end);
 
+// What a typed byte does once the filters let it through.
+enum
+{
+    TEXT_TYPED_INSERT = 0,  // inserted as it is
+    TEXT_TYPED_ENTER = 1,   // a line break
+    TEXT_TYPED_DROP = 2,    // a control character: its key acts through the key handler
+};
+
+// The option word lets the byte be typed: the control is not read-only, an
+// integer control takes only digits and '-', a float control also '.'.
+bool STextTypingAllowed(uint64_t options, char c);
+// TEXT_TYPED_ kind of a byte: Enter (13), the other codes below 31 dropped,
+// 31 and every byte from 32 up (127 and 128 to 255 included) inserted.
+int STextTypedKind(char c);
+
+// Caret movement keys of the editor.
+enum
+{
+    TEXT_NAV_UP,
+    TEXT_NAV_DOWN,
+    TEXT_NAV_PAGEUP,
+    TEXT_NAV_PAGEDOWN,
+    TEXT_NAV_LEFT,
+    TEXT_NAV_RIGHT,
+    TEXT_NAV_HOME,
+    TEXT_NAV_END,
+};
+
 // What the text model needs of the control that holds it.
 class STextModelHost
 {
@@ -202,6 +230,57 @@ public:
     bool Comment();
     bool Uncomment();
 
+    // --- Keys and typing: each edit is one undo step, and each answers true
+    // exactly when the text changed -------------------------------------------
+    // Moves the caret for a TEXT_NAV_ key, or with shift extends the
+    // selection from its anchor. Up and Down measure the display column anew
+    // on each press; PageUp and PageDown move by visibleLines; Ctrl moves by
+    // words (Left, Right) or to the text's ends (Home, End). Home goes to the
+    // end of the line's leading TABs, or to column 0 when the caret is there
+    // already. False, with nothing moved, without a caret and for Ctrl with
+    // Up, Down, PageUp and PageDown (the control scrolls or ignores those).
+    bool Navigate(int key, bool shift, bool ctrl, int visibleLines);
+    // Backspace; nothing at (0, 0) without a selection.
+    bool Backspace();
+    // Tab: a selection within one line (or none) is replaced by a TAB; a
+    // selection over several lines indents every line it touches (the last
+    // one only when the selection reaches into it), or with shift removes one
+    // leading TAB from each, and then selects those lines whole. Refused in
+    // read-only and numeric controls.
+    bool TabKey(bool shift);
+    // The "<br>" of Ctrl+Enter, replacing the selection.
+    bool InsertBreakTag();
+    // A typed byte replacing the selection.
+    bool TypeChar(char c);
+    // Enter: CR LF, and with TEXT_OPTION_INDENT the TABs that lead the
+    // selection's start line before its start column. Nothing in a
+    // single-line control.
+    bool TypeEnter();
+    // The position lies from the selection's start to its end, both
+    // included; without a selection, it is the caret.
+    bool IsInSelection(int line, int column) const;
+    // Selects the word, blank run or single character at the caret (the
+    // caret at its end); false when the caret's line is empty.
+    bool SelectWordAtCaret();
+    // Selects lines first..last whole (either order): the caret at the start
+    // of the upper one, the anchor at the end of the lower one.
+    void SelectLines(int first, int last);
+    // Number of TABs that lead the line.
+    int GetLeadingTabs(int line) const;
+
+    // --- Search ------------------------------------------------------------------
+    // The next occurrence of the text (without its case in the letters A to Z
+    // unless matchCase), searched forward from the selection's end (its start
+    // with includeSelection) to the text's end, then from the text's start
+    // up to the selection's start. A hit is selected with the caret at its
+    // end. False, with nothing changed, for an empty text, without a caret or
+    // without a hit. Never across a line break.
+    bool FindNext(const char* text, bool matchCase, bool includeSelection);
+    // FindNext including the selection, then the hit is replaced in one undo
+    // step and the replacement selected, the caret at its start. False
+    // without a hit, when read-only, or when the insertion fails.
+    bool ReplaceNext(const char* text, const char* replacement, bool matchCase);
+
 private:
     bool HasOption(uint64_t option) const;
     int LineLength(int line) const;
@@ -219,6 +298,11 @@ private:
     // LF between lines.
     void JoinLines(int startLine, int startColumn, int endLine, int endColumn, SString* out) const;
     bool CommentSelection(bool add);
+    // The first column from `from` at which the text occurs entirely within
+    // the first `limit` bytes of the line; -1 when none.
+    int FindInLine(int line, int from, int limit, const char* text, int length, bool matchCase) const;
+    // Start and end of the selection; the end is the start without one.
+    void GetRange(int* startLine, int* startColumn, int* endLine, int* endColumn) const;
 
     STextModelHost& m_host;
     SStringArray m_lines;

@@ -307,7 +307,13 @@ TEST(GuiBox, GotoKeepsTheIntegerAtTheStartOfTheText)
     {
         const char* text;
         const char* kept;
-    } rows[] = {{"12ab", "12"}, {"ab", "0"}, {"-7", "-7"}, {"", "0"}};
+    } rows[] = {{"12ab", "12"},
+                {"ab", "0"},
+                {"-7", "-7"},
+                {"", "0"},
+                // Values of any length are held at the 32-bit limits.
+                {"99999999999", "2147483647"},
+                {"-99999999999", "-2147483648"}};
     for (const auto& row : rows)
     {
         box.m_items[0]->SetCaption(row.text);

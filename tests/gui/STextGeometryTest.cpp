@@ -183,4 +183,63 @@ TEST_F(TextGridTest, ZeroFontMetricsDoNotDivide)
     EXPECT_EQ(2, point.y);
 }
 
+TEST_F(TextGridTest, PointsPastTheMiddleOfATabLandAfterIt)
+{
+    // The TAB of line 0 spans x 30 to 54; its middle is 42.
+    const struct
+    {
+        int x;
+        const char* position;
+    } rows[] = {{22 + 12, "0,1"}, {42, "0,1"}, {43, "0,2"}, {22 + 27, "0,2"}, {22 + 4, "0,1"}};
+    for (const auto& row : rows)
+    {
+        int line;
+        int column;
+        STextPosFromPointTab(grid, model, row.x, 5, &line, &column);
+        EXPECT_EQ(row.position, std::to_string(line) + "," + std::to_string(column)) << "x " << row.x;
+    }
+}
+
+TEST_F(TextGridTest, DragPositionsComeFromTheNearestEdgeOfTheTextArea)
+{
+    const auto drag = [this](int x, int y) {
+        int line;
+        int column;
+        STextDragPos(grid, model, x, y, &line, &column);
+        return std::to_string(line) + "," + std::to_string(column);
+    };
+    EXPECT_EQ("0,0", drag(0, 5));
+    EXPECT_EQ("0,3", drag(500, 5));
+    EXPECT_EQ("0,1", drag(30, -50));
+    EXPECT_EQ("2,3", drag(30, 500));
+    grid.scrollY = 1;
+    EXPECT_EQ("1,1", drag(30, -50));
+    grid.area.w = 0;
+    EXPECT_EQ("-1,-1", drag(30, 5));
+}
+
+TEST(STextGeometry, ScrollLimitsAndAutoScrollSteps)
+{
+    // Content smaller than the view scrolls nowhere.
+    EXPECT_EQ(0, STextLimitScroll(5, 3, 10));
+    EXPECT_EQ(0, STextLimitScroll(-3, 20, 10));
+    EXPECT_EQ(10, STextLimitScroll(15, 20, 10));
+    EXPECT_EQ(7, STextLimitScroll(7, 20, 10));
+    EXPECT_EQ(0, STextLimitScroll(-5000000000LL, 20, 10));
+
+    // Passes of 1 ms at 20 lines per second add up to one line in 50 ms.
+    double carry = 0.0;
+    int lines = 0;
+    for (int pass = 0; pass < 49; pass++)
+        lines += STextAutoScrollSteps(&carry, 1, 20);
+    EXPECT_EQ(0, lines);
+    lines += STextAutoScrollSteps(&carry, 1, 20);
+    EXPECT_EQ(1, lines);
+    carry = 0.0;
+    EXPECT_EQ(60, STextAutoScrollSteps(&carry, 1000, 60));
+
+    EXPECT_EQ(20, STextDragLineRate(40));
+    EXPECT_EQ(60, STextDragLineRate(41));
+}
+
 }  // namespace
