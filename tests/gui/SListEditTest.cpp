@@ -32,7 +32,7 @@ SGuiListRangeInt Range(int32_t min, int32_t max, int32_t defaultValue)
 
 // --- What a commit makes of the entry ------------------------------------------------
 
-struct CommitCase
+struct RuleCase
 {
     const char* entry;
     bool ranged;  // 0 .. 255, default 128
@@ -40,13 +40,13 @@ struct CommitCase
     std::string expected;
 };
 
-class ListEditCommit : public testing::TestWithParam<CommitCase>
+class ListEditCommit : public testing::TestWithParam<RuleCase>
 {
 };
 
 TEST_P(ListEditCommit, EntryBecomesTheCellText)
 {
-    const CommitCase& c = GetParam();
+    const RuleCase& c = GetParam();
     const SGuiListRangeInt range = Range(0, 255, 128);
     const SGuiListRangeInt* r = c.ranged ? &range : nullptr;
     const SString text = c.isFloat ? SListCommitFloat(c.entry, r) : SListCommitInt(c.entry, r);
@@ -57,21 +57,21 @@ INSTANTIATE_TEST_SUITE_P(
     Numbers, ListEditCommit,
     testing::Values(
         // Out of range takes the default, not the nearer bound.
-        CommitCase{"300", true, false, "128"}, CommitCase{"-1", true, false, "128"},
-        CommitCase{"12", true, false, "12"}, CommitCase{"255", true, false, "255"},
+        RuleCase{"300", true, false, "128"}, RuleCase{"-1", true, false, "128"},
+        RuleCase{"12", true, false, "12"}, RuleCase{"255", true, false, "255"},
         // A number of any length saturates before the range check instead of wrapping into it.
-        CommitCase{"99999999999", true, false, "128"}, CommitCase{"4294967308", true, false, "128"},
-        CommitCase{"99999999999", false, false, "2147483647"}, CommitCase{"-99999999999", false, false, "-2147483648"},
+        RuleCase{"99999999999", true, false, "128"}, RuleCase{"4294967308", true, false, "128"},
+        RuleCase{"99999999999", false, false, "2147483647"}, RuleCase{"-99999999999", false, false, "-2147483648"},
         // The leading number; none gives 0.
-        CommitCase{"", false, false, "0"}, CommitCase{"  42abc", false, false, "42"},
-        CommitCase{"abc", true, false, "0"},
-        CommitCase{"", false, true, FloatText(0.0f)}, CommitCase{"1.5x", false, true, FloatText(1.5f)},
-        CommitCase{"-2.5e1", false, true, FloatText(-25.0f)}, CommitCase{"3e", false, true, FloatText(3.0f)},
-        CommitCase{"300.5", true, true, FloatText(128.0f)}, CommitCase{"12.25", true, true, FloatText(12.25f)},
+        RuleCase{"", false, false, "0"}, RuleCase{"  42abc", false, false, "42"},
+        RuleCase{"abc", true, false, "0"},
+        RuleCase{"", false, true, FloatText(0.0f)}, RuleCase{"1.5x", false, true, FloatText(1.5f)},
+        RuleCase{"-2.5e1", false, true, FloatText(-25.0f)}, RuleCase{"3e", false, true, FloatText(3.0f)},
+        RuleCase{"300.5", true, true, FloatText(128.0f)}, RuleCase{"12.25", true, true, FloatText(12.25f)},
         // Beyond the float range: the largest float, never "inf"; hexadecimal and nan are no numbers here.
-        CommitCase{"1e999", false, true, FloatText(FLT_MAX)}, CommitCase{"-1e999", false, true, FloatText(-FLT_MAX)},
-        CommitCase{"1e999", true, true, FloatText(128.0f)}, CommitCase{"0x10", false, true, FloatText(0.0f)},
-        CommitCase{"nan", false, true, FloatText(0.0f)}, CommitCase{"inf", false, true, FloatText(0.0f)}));
+        RuleCase{"1e999", false, true, FloatText(FLT_MAX)}, RuleCase{"-1e999", false, true, FloatText(-FLT_MAX)},
+        RuleCase{"1e999", true, true, FloatText(128.0f)}, RuleCase{"0x10", false, true, FloatText(0.0f)},
+        RuleCase{"nan", false, true, FloatText(0.0f)}, RuleCase{"inf", false, true, FloatText(0.0f)}));
 
 TEST(ListEditRules, BooleanToggle)
 {
