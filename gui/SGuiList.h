@@ -26,7 +26,8 @@ class SGuiList : public SGuiBase, public SListModel, private SListHost
 {
 public:
     SGuiList();
-    // Empties the selection without notifying, then every row and column.
+    // Empties the selection without notifying, then every row and column;
+    // lets go of the editor popup.
     ~SGuiList() override;
 
     SString GetTypeName() override;
@@ -37,8 +38,9 @@ public:
     // A press takes the keyboard focus (not with LIST_OPTION_NOFOCUS); left
     // and right presses and clicks go to OnMouseButton, a right click then
     // sends CTRL_NOTIFY_LIST_CONTEXT (a = the click point); pointer moves
-    // and leaving go to OnHover. The keys (SListModel::HandleKey with the
-    // modifiers of the moment), the
+    // and leaving go to OnHover, a double click to OnDoubleClick. The keys
+    // (OnEditKey, then SListModel::HandleKey with the modifiers of the
+    // moment), the
     // wheel (4 rows, not with LIST_OPTION_NOWHEEL or while a cell is being
     // edited) and the view size on CTRL_EVENT_LAYOUT (pixels across, whole
     // rows down); every event then goes to the base, whose answer is the

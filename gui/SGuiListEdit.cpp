@@ -65,6 +65,11 @@ void SGuiListPropertyGui::Close(bool cancel)
     // Hidden first: the focus that leaves with it must find nothing to do.
     m_visible = false;
     ShowWindow(m_hwnd, SW_HIDE);
+    // Nothing of the popup is used once the edit has ended: the owner's
+    // answer may release it, at once when this runs outside the popup's own
+    // messages.
+    const HWND listWindow = m_listWindow;
+    const int listSerial = m_listSerial;
     SGuiList* list = FindList();
     // A popup that the list has let go of no longer speaks for its cell.
     SGuiListSub* cell = list && list->m_editor == this ? list->FindCell(m_rowId, m_columnId) : nullptr;
@@ -72,7 +77,7 @@ void SGuiListPropertyGui::Close(bool cancel)
         cell->EndEdit(cancel);
     // The owner's answer may have removed the list, or started a new edit
     // that has the focus now.
-    list = FindList();
+    list = SGuiList::Find(listWindow, listSerial);
     if (list && !list->m_editing)
     {
         if (SGui* window = list->GetWindow())

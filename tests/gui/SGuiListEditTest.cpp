@@ -364,7 +364,16 @@ TEST_F(ListEdit, ChoiceListNearTheBottomOpensAboveInsideTheWorkArea)
 TEST_F(ListEdit, OwnerThatRemovesEveryRowWhenTheEditEndsLeavesNoCrash)
 {
     DesktopInputLock input;
-    for (bool veto : {false, true})
+    struct Case
+    {
+        const char* name;
+        bool veto;
+        // The focus loss reaches the popup from outside its own messages, so
+        // the popup goes at once.
+        bool outside;
+    };
+    for (const Case& c : {Case{"enter", false, false}, Case{"vetoed enter", true, false},
+                          Case{"focus loss from outside", false, true}})
     {
         const ID row = Value(EDIT_INT, "5");
         SGuiListPropertyGui* popup = Open(row);
@@ -376,17 +385,20 @@ TEST_F(ListEdit, OwnerThatRemovesEveryRowWhenTheEditEndsLeavesNoCrash)
             if (code != CTRL_NOTIFY_LIST_EDIT_END)
                 return 0;
             list->RemoveAllItems();
-            return veto ? 1 : 0;
+            return c.veto ? 1 : 0;
         };
-        Key(popup, VK_RETURN);
+        if (c.outside)
+            popup->OnCtrlEvent(popup->m_textEditor, GUI_NOTIFY_FOCUS, 0, 0, nullptr);
+        else
+            Key(popup, VK_RETURN);
         SAllocSetFreedFill(false);
         window.handler = nullptr;
         // The popup went once its own message had returned.
-        EXPECT_FALSE(IsWindow(handle)) << veto;
-        EXPECT_EQ(list->m_editor, nullptr);
-        EXPECT_EQ(list->GetItemCount(), 0);
-        EXPECT_FALSE(list->m_editing);
-        EXPECT_EQ(SGui::GetFocusCtrl(), list);
+        EXPECT_FALSE(IsWindow(handle)) << c.name;
+        EXPECT_EQ(list->m_editor, nullptr) << c.name;
+        EXPECT_EQ(list->GetItemCount(), 0) << c.name;
+        EXPECT_FALSE(list->m_editing) << c.name;
+        EXPECT_EQ(SGui::GetFocusCtrl(), list) << c.name;
     }
 }
 
