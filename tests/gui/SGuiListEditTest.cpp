@@ -513,3 +513,28 @@ TEST_F(ListEdit, DoubleClickOnAValueOpensItsEditor)
     EXPECT_EQ(window.Count(CTRL_NOTIFY_LIST_DBLCLK), 2);
     EXPECT_FALSE(list->m_editing);
 }
+
+// --- Reset buttons ------------------------------------------------------------------------------
+
+TEST_F(ListEdit, GroupResetButtonResetsOnlyItsOwnGroup)
+{
+    DesktopInputLock input;
+    const ID g1 = list->AddProperty(0, "G1", "", "", ID_ROOT);
+    const ID a = list->AddProperty(EDIT_INT, "a", "5", "0", g1);
+    const ID b = list->AddProperty(EDIT_INT, "b", "6", "0", g1);
+    const ID g2 = list->AddProperty(0, "G2", "", "", ID_ROOT);
+    const ID c = list->AddProperty(EDIT_INT, "c", "7", "0", g2);
+    Draw();
+    const SGuiListHit* group = nullptr;
+    for (const SGuiListHit* hit : list->GetHits())
+        group = hit->item->id == g1 ? hit : group;
+    ASSERT_NE(group, nullptr);
+    ASSERT_GT(group->resetRect.w, 0);
+    VEC2 onReset = {group->resetRect.x + group->resetRect.w / 2, group->resetRect.y + group->resetRect.h / 2};
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onReset), 0, nullptr);
+    list->OnEvent(CTRL_EVENT_LCLICK, reinterpret_cast<int64_t>(&onReset), 0, nullptr);
+    EXPECT_EQ(Text(a), "0");
+    EXPECT_EQ(Text(b), "0");
+    EXPECT_EQ(Text(c), "7");
+    EXPECT_EQ(window.endTexts, (std::vector<std::string>{"0", "0"}));
+}
