@@ -18,7 +18,7 @@ SGuiList::SGuiList()
     : m_colorRow(0), m_colorSelected(0), m_colorSelectedInactive(0), m_colorHot(0), m_colorRowDisabled(0),
       m_colorHeader(0), m_colorCheckOn(0), m_colorCheckOff(0), m_colorText(0), m_colorTextSelected(0),
       m_colorTextSelectedInactive(0), m_colorTextDisabled(0), m_colorHeaderText(0), m_colorExpandSign(0),
-      m_colorTreeLines(0), m_colorCheckFrame(0), m_drawFocused(false), m_drawTotalWidth(0)
+      m_colorTreeLines(0), m_colorCheckFrame(0), m_editor(nullptr), m_drawFocused(false), m_drawTotalWidth(0)
 {
     m_typeCode = CTRL_TYPE_LST;
     SetHost(this);
@@ -33,6 +33,7 @@ SGuiList::~SGuiList()
     ClearHits();
     RemoveAllItems();
     RemoveAllColumns();
+    ReleaseEditor();
     SetHost(nullptr);
 }
 
@@ -74,8 +75,12 @@ int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
     case CTRL_EVENT_KEYDOWN:
         // The modifiers as they are at this moment; Ctrl counts only with
         // Alt up.
-        if (HandleKey(static_cast<int>(a), SGetModifierKeys()))
+        if (OnEditKey(static_cast<int>(a)) || HandleKey(static_cast<int>(a), SGetModifierKeys()))
             Repaint();
+        break;
+    case CTRL_EVENT_LDBLCLK:
+        if (a)
+            OnDoubleClick(*reinterpret_cast<const VEC2*>(a));
         break;
     case CTRL_EVENT_LDOWN:
     case CTRL_EVENT_MDOWN:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "gui/list/SListModel.h"
 
 class SGpu;
+class SGuiListPropertyGui;
 
 // The list control (type code LST): plain lists, multi-column grids, trees
 // and property lists. The rows, columns, cells, selection and searches are
@@ -23,7 +26,8 @@ class SGuiList : public SGuiBase, public SListModel, private SListHost
 {
 public:
     SGuiList();
-    // Empties the selection without notifying, then every row and column.
+    // Empties the selection without notifying, then every row and column;
+    // lets go of the editor popup.
     ~SGuiList() override;
 
     SString GetTypeName() override;
@@ -34,8 +38,9 @@ public:
     // A press takes the keyboard focus (not with LIST_OPTION_NOFOCUS); left
     // and right presses and clicks go to OnMouseButton, a right click then
     // sends CTRL_NOTIFY_LIST_CONTEXT (a = the click point); pointer moves
-    // and leaving go to OnHover. The keys (SListModel::HandleKey with the
-    // modifiers of the moment), the
+    // and leaving go to OnHover, a double click to OnDoubleClick. The keys
+    // (OnEditKey, then SListModel::HandleKey with the modifiers of the
+    // moment), the
     // wheel (4 rows, not with LIST_OPTION_NOWHEEL or while a cell is being
     // edited) and the view size on CTRL_EVENT_LAYOUT (pixels across, whole
     // rows down); every event then goes to the base, whose answer is the
@@ -49,6 +54,29 @@ public:
     // hot row follow, and over an icon with a tip of an enabled cell that
     // tip shows below the icon; elsewhere the tooltip hides.
     void OnHover(VEC2 point);
+
+    // --- In-place editing (SGuiListEdit.cpp) ------------------------------------
+    // Enter on a lone real focus row opens its second-column cell's editor
+    // (when enabled) and sends CTRL_NOTIFY_LIST_ACTIVATE (a = the row); F2
+    // opens the focus row's first-column cell's editor. True when the key
+    // was taken.
+    bool OnEditKey(int key);
+    // A double click on a cell, value or reset button of an enabled cell
+    // opens its editor; CTRL_NOTIFY_LIST_DBLCLK follows in every case.
+    void OnDoubleClick(VEC2 point);
+    // The rest of SGuiListSub::BeginEdit, once the owner agreed: the cell is
+    // looked up, scrolled into view and its editor opened over it (a Boolean
+    // toggles at once; a CUSTOM cell opens nothing).
+    void OpenEditor(ID rowId, ID columnId);
+    // Lets go of the editor popup (SGui::DeleteLater) and forgets its cell.
+    void ReleaseEditor();
+    // The list in the window with that serial number, or null.
+    static SGuiList* Find(HWND window, int serial);
+
+    // The editor popup of the cell being or last edited, or null. Cleared
+    // only by ReleaseEditor: at the next edit, when the cell's row goes, and
+    // when the list goes.
+    SGuiListPropertyGui* m_editor;
 
     // --- Row drags and sorting, in this order -----------------------------------
     // Each sends its notification (data: LISTCTRL_NOTIFY with the row
@@ -105,6 +133,7 @@ private:
     void SetListContentSize(int width, int rows) override;
     void SetListScrollY(int rows) override;
     int64_t ListNotify(int code, int64_t a, int64_t b, void* data) override;
+    void CloseListEditor() override;
 
     void DrawHeader(SGpu* gpu, const REC2* inner, const REC2* rows, const SArray<int>& widths, int h);
     void DrawHeaderCell(SGpu* gpu, const REC2* rect, const SGuiListCol* column);

@@ -224,7 +224,7 @@ SListModel::SListModel()
     : m_rowHeight(20), m_indent(12), m_iconSize(16), m_rowHeaderWidth(50), m_autoUpdate(true), m_nextColumnId(0),
       m_nextItemId(0), m_focusId(ID_NONE), m_hotId(ID_NONE), m_dragMode(LIST_DRAG_NONE), m_dragId(ID_NONE),
       m_dropId(ID_NONE), m_dropAsChild(false), m_dropAfter(false), m_valueDragCell(nullptr), m_valueDragStart{0, 0},
-      m_editing(false), m_host(nullptr), m_root(new SGuiListItem), m_shownRows(-1)
+      m_editing(false), m_editRowId(ID_NONE), m_editColumnId(ID_NONE), m_host(nullptr), m_root(new SGuiListItem), m_shownRows(-1)
 {
     m_root->list = this;
     m_root->id = ID_ROOT;
@@ -325,6 +325,8 @@ void SListModel::RemoveAllColumns()
     ClearHits();
     m_hover.Clear();
     m_valueDragCell = nullptr;
+    if (m_editRowId != ID_NONE)
+        ForgetEditor();
     m_columns.DeleteAll();
     m_nextColumnId = ID_USER;
     UpdateScroll();
@@ -528,6 +530,9 @@ void SListModel::ForgetRow(ID id)
         m_hotId = ID_NONE;
     if (m_dropId == id)
         m_dropId = ID_NONE;
+    // The edited cell goes with its row, and its editor with it.
+    if (m_editRowId == id)
+        ForgetEditor();
 }
 
 bool SListModel::DeleteChildren(ID id, bool notify)
@@ -572,6 +577,8 @@ void SListModel::RemoveAllItems()
     m_nextItemId = ID_USER;
     m_valueDragCell = nullptr;
     m_dragMode = LIST_DRAG_NONE;
+    if (m_editRowId != ID_NONE)
+        ForgetEditor();
     m_shownRows = 0;
     ApplyScroll(0);
 }

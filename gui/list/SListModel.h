@@ -114,6 +114,8 @@ enum
     LIST_NOTIFY_SELECT = 4005,
     LIST_NOTIFY_MOVE = 4009,
     LIST_NOTIFY_DELETE = 4011,
+    LIST_NOTIFY_EDIT_BEGIN = 4016,
+    LIST_NOTIFY_EDIT_END = 4017,
 };
 
 // Minimum and maximum of a range that has none.
@@ -123,6 +125,31 @@ constexpr int32_t LIST_RANGE_NO_MAX = 2147483647;
 // The leading decimal number of a text: blanks (space, TAB), an optional
 // sign, digits; saturated to the 32-bit range; 0 when there is none.
 int32_t SListParseInt(const char* text);
+// The leading decimal number of a text: blanks, an optional sign, digits
+// with an optional fraction and exponent; 0 when there is none. A number
+// beyond the float range gives the largest float of its sign.
+float SListParseFloat(const char* text);
+
+class SGuiListRangeInt;
+
+// --- Committing an in-place edit -------------------------------------------------------
+// The value type that decides how a cell is edited: the first of BOOL,
+// COLOR, COLORA, FLOAT, CUSTOM, INT and LIST whose bit is set together with
+// LIST_SUB_EDITABLE; 0 for a plain text edit.
+uint64_t SListEditType(uint64_t flags);
+// "%d" of the entry's leading integer; with a range, a value outside
+// min..max gives defaultValue instead.
+SString SListCommitInt(const char* entry, const SGuiListRangeInt* range);
+// The entry's leading number as SString::SetFloat writes it; with a range
+// (its values taken as floats), a number outside min..max gives
+// defaultValue instead.
+SString SListCommitFloat(const char* entry, const SGuiListRangeInt* range);
+// "False" for "1" and for "True" in any letter case, else "True".
+SString SListToggleBool(const char* text);
+// Screen top of a choice list of the height opened for a cell at cellTop of
+// cellHeight: below the cell, or 2 pixels above it when it would pass the
+// bottom of the work area, though never above the work area's top.
+int SListChoiceTop(int cellTop, int cellHeight, int height, const REC2& workArea);
 
 // A column, owned by the model.
 struct SGuiListCol
@@ -188,6 +215,20 @@ struct SGuiListSub
     bool IsEditableType() const;
     // Every field of the source but the row.
     void CopyFrom(const SGuiListSub& source);
+
+    // --- In-place editing ----------------------------------------------------------
+    // The text goes back to defaultText (unless it equals it) and the owner
+    // hears CTRL_NOTIFY_LIST_EDIT_END; a nonzero answer puts the old text
+    // back. True when the reset stands. The handler may delete the cell.
+    bool ResetValue();
+    // Opens the cell's editor over it (a popup window owned by the list's
+    // window), or toggles a Boolean at once; the owner may refuse with
+    // CTRL_NOTIFY_LIST_EDIT_BEGIN. Defined by the control (Windows build).
+    void BeginEdit();
+    // Commits the editor's value by the cell's type, or with cancel only
+    // leaves the editing state; then CTRL_NOTIFY_LIST_EDIT_END, whose nonzero
+    // answer puts the old text back. Defined by the control (Windows build).
+    void EndEdit(bool cancel);
 };
 
 // A row, and the root. Deleting a row deletes its children, cells and range
@@ -226,6 +267,10 @@ struct SGuiListItem
     // has some and, with expandedOnly, is expanded), or null at the end.
     SGuiListItem* GetNextVisible(bool expandedOnly) const;
     int GetChildIndex(const SGuiListItem* child) const;
+    // With includeRow the row's typed, editable second-column value goes
+    // back to its default; then every child's subtree likewise. True when
+    // any value was reset. The handlers may delete rows, this one included.
+    bool ResetProperties(bool includeRow);
 };
 
 // One drawn cell of the last frame, in control coordinates.
@@ -295,6 +340,9 @@ public:
     virtual void SetListScrollY(int rows) = 0;
     // Sends a notification to the owner; its answer.
     virtual int64_t ListNotify(int code, int64_t a, int64_t b, void* data) = 0;
+    // The row of the cell whose editor the control keeps is going: the
+    // control lets go of that editor.
+    virtual void CloseListEditor() {}
 };
 
 class SListModel
@@ -420,6 +468,23 @@ public:
     ID GetFocusId() const { return m_focusId; }
     bool IsRowSelected(const SGuiListItem* row) const;
 
+    // --- In-place editing ---------------------------------------------------------------
+    // The row's cell in the column (selectors as GetItem and GetColumn), or
+    // null.
+    SGuiListSub* FindCell(ID row, ID column) const;
+    // CTRL_NOTIFY_LIST_EDIT_END for the cell; the owner's answer.
+    int64_t NotifyEditEnd(SGuiListSub* cell);
+    // SGuiListItem::ResetProperties of the row.
+    bool ResetRowProperties(ID row, bool includeRow);
+    // The reset button of the cell in the row was clicked: an editable value
+    // goes back to its default; a group row resets its children's subtrees,
+    // or, without children, the rows after it up to the next row that has
+    // neither children nor an editable value (passing over group rows when
+    // the clicked row is not one).
+    void ResetClicked(ID row, ID column);
+    // The editing state ends and the control lets go of the editor popup.
+    void ForgetEditor();
+
     // --- Sorting -------------------------------------------------------------------------
     // -1, 0 or 1 as the row's cell in the column sorts before, with or after
     // the other's: kind 1 by text, 2 by key (both case-sensitive collation,
@@ -483,7 +548,11 @@ public:
     bool m_dropAfter;
     SGuiListSub* m_valueDragCell;
     VEC2 m_valueDragStart;
+    // An in-place editor is open (the wheel does not scroll meanwhile).
     bool m_editing;
+    // The cell whose editor popup the control keeps, or ID_NONE.
+    ID m_editRowId;
+    ID m_editColumnId;
 
 protected:
     LIST_VIEW GetView() const;

@@ -60,6 +60,9 @@ void SListModel::MouseButton(VEC2 point, int button, bool pressed, int modifiers
         return;
     switch (info.kind)
     {
+    case LIST_HIT_RESET:
+        ResetClicked(rowId, columnId);
+        break;
     case LIST_HIT_VALUE:
         NotifyHost(NOTIFY_VALUE_CLICK, reinterpret_cast<int64_t>(cell), 0, nullptr);
         break;

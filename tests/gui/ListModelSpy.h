@@ -45,8 +45,9 @@ public:
         seen_.push_back(seen);
         if (handler)
             handler(seen);
-        return 0;
+        return answer ? answer(seen) : 0;
     }
+    void CloseListEditor() override { editorsClosed++; }
 
     std::vector<Seen> Codes(int code) const
     {
@@ -65,6 +66,9 @@ public:
     int contentCalls = 0;
     std::vector<Seen> seen_;
     std::function<void(const Seen&)> handler;
+    // When set, gives the owner's answer (after the handler).
+    std::function<int64_t(const Seen&)> answer;
+    int editorsClosed = 0;
 };
 
 // A model with a spy host, reset as Create leaves a list: one column 32.

@@ -13,6 +13,7 @@
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiList.h"
 #include "gui/SGuiText.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
@@ -682,4 +683,69 @@ TEST(GuiMessageBox, ShowsModallyOverItsOwnerAndReturnsOnceAnswered)
     const int windowsAfter = g_guiMap.GetCount();
     LeaveCriticalSection(&g_guiMapLock);
     EXPECT_EQ(windowsAfter, windowsBefore);
+}
+
+// --- The list box chosen with the mouse or the keyboard -------------------------------------
+
+namespace
+{
+// A built list box with the rows alpha, beta and gamma.
+SGuiList* BuildListBox(TestBox* box)
+{
+    if (!box->Create(BOX_TYPE_LIST, "Pick", nullptr))
+        return nullptr;
+    SGuiList* list = dynamic_cast<SGuiList*>(box->FindCtrlByName("LIST"));
+    if (!list)
+        return nullptr;
+    for (const char* text : {"alpha", "beta", "gamma"})
+        list->InsertItem(text, ID_ROOT, ID_LAST, ID_ROOT);
+    return list;
+}
+}  // namespace
+
+TEST(GuiListBox, DoubleClickOnARowAnswersOk)
+{
+    DesktopInputLock input;
+    TestBox box;
+    SGuiList* list = BuildListBox(&box);
+    ASSERT_NE(list, nullptr);
+    bool drawn = false;
+    box.m_steps = {[&] {
+                       // Painted now, so that the rows' places are known.
+                       box.Redraw();
+                       drawn = list->GetHits().GetCount() == 3;
+                       const REC2& row = list->GetHits()[1]->rowRect;
+                       const LPARAM at = MAKELPARAM(box.m_clientOriginX + list->m_cell->m_rect.x + row.x + 20,
+                                                    box.m_clientOriginY + list->m_cell->m_rect.y + row.y + 5);
+                       SendMessageA(box.m_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+                       SendMessageA(box.m_hwnd, WM_LBUTTONUP, 0, at);
+                       SendMessageA(box.m_hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+                       SendMessageA(box.m_hwnd, WM_LBUTTONUP, 0, at);
+                       box.PostStep(1);
+                   },
+                   [&] { box.EndModal(NOT_ENDED); }};
+    box.PostStep(0);
+    EXPECT_EQ(box.DoModal(0, nullptr, nullptr), BOX_RESULT_OK);
+    PumpGuiMessages();
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(box.GetItemText(2), "beta");
+    EXPECT_EQ(box.m_hooks, "ok ");
+}
+
+TEST(GuiListBox, KeyboardSelectionAndEnterAnswerOk)
+{
+    DesktopInputLock input;
+    TestBox box;
+    SGuiList* list = BuildListBox(&box);
+    ASSERT_NE(list, nullptr);
+    box.m_steps = {[&] {
+                       for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN})
+                           SendMessageA(box.m_hwnd, WM_KEYDOWN, key, 1);
+                       box.PostStep(1);
+                   },
+                   [&] { box.EndModal(NOT_ENDED); }};
+    box.PostStep(0);
+    EXPECT_EQ(box.DoModal(list->m_id, nullptr, nullptr), BOX_RESULT_OK);
+    PumpGuiMessages();
+    EXPECT_EQ(box.GetItemText(2), "beta");
 }
