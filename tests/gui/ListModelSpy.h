@@ -45,8 +45,9 @@ public:
         seen_.push_back(seen);
         if (handler)
             handler(seen);
-        return 0;
+        return code == refuseCode ? 1 : 0;
     }
+    void ListValueDragEnded() override { valueDragEnds++; }
 
     std::vector<Seen> Codes(int code) const
     {
@@ -65,6 +66,9 @@ public:
     int contentCalls = 0;
     std::vector<Seen> seen_;
     std::function<void(const Seen&)> handler;
+    // The notification answered 1 (a veto); others answer 0.
+    int refuseCode = 0;
+    int valueDragEnds = 0;
 };
 
 // A model with a spy host, reset as Create leaves a list: one column 32.
