@@ -1172,6 +1172,23 @@ TEST_F(GuiListRealDrag, DropIntoACollapsedRowShrinksTheScrollRangeAtOnce)
     EXPECT_EQ(list->m_contentHeight, 2);
 }
 
+TEST_F(GuiListRealDrag, DraggedRowDeletedWhileDraggingLetsTheCaptureGoWithoutACancel)
+{
+    list->SetOption(LIST_OPTION_DRAG);
+    const ID a = Add("a");
+    const ID b = Add("b");
+    Paint();
+    window.action = [&](int code) {
+        if (code == CTRL_NOTIFY_LIST_DRAG_OVER && list->GetItem(a))
+            list->DeleteItem(a, false);
+    };
+    const VEC2 onB = Middle(HitOf(b)->cellRect);
+    DragHolding(a, {onB, VEC2{onB.x + 3, onB.y}}, {});
+    EXPECT_EQ(DragCodes(), (std::vector<int>{CTRL_NOTIFY_LIST_DRAG_BEGIN, CTRL_NOTIFY_LIST_DRAG_OVER}));
+    EXPECT_EQ(list->m_dragMode, LIST_DRAG_NONE);
+    EXPECT_EQ(ChildrenOf(ID_ROOT), std::vector<ID>{b});
+}
+
 // --- Value drags ---
 
 namespace
