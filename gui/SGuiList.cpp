@@ -109,6 +109,16 @@ int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
     case CTRL_EVENT_LEAVE:
         OnHover(VEC2{-1, -1});
         break;
+    case CTRL_EVENT_CAPTURE_MOVE:
+        if (a)
+            OnDragMove(*reinterpret_cast<const VEC2*>(a));
+        break;
+    case CTRL_EVENT_CAPTURE_UP:
+        OnDragEnd();
+        break;
+    case CTRL_EVENT_CAPTURE_LOST:
+        OnCaptureLost();
+        break;
     case CTRL_EVENT_WHEEL:
         if (!(m_option & LIST_OPTION_NOWHEEL) && !m_editing)
         {
@@ -141,14 +151,24 @@ int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
 
 void SGuiList::OnMouseButton(VEC2 point, int button, bool pressed)
 {
-    MouseButton(point, button, pressed, SGetModifierKeys());
+    if (MouseButton(point, button, pressed, SGetModifierKeys()))
+        BeginRowDrag();
     Repaint();
 }
 
-void SGuiList::OnHover(VEC2 point)
+void SGuiList::OnHover(VEC2 point, bool duringDrag)
 {
+    if (duringDrag)
+    {
+        UpdateHover(point, true);
+        SHideTooltip();
+        return;
+    }
     if (UpdateHover(point))
         Repaint();
+    // (-1, -1) says the pointer left; it is no position to drag from.
+    if (point.x != -1 || point.y != -1)
+        BeginValueDrag(point);
     const SGuiListHit* hit = m_hover.hit;
     const bool icon = hit && m_hover.kind == LIST_HIT_ICON && hit->cell && hit->cell->enabled &&
                       m_hover.index >= 0 && m_hover.index < hit->iconRects.GetCount();
@@ -183,7 +203,8 @@ int64_t SGuiList::NotifyDrag(int code, const SGuiListItem* row, const SGuiListIt
                              bool after, int64_t data, ID movedId)
 {
     LISTCTRL_NOTIFY notify = {};
-    notify.arg[0] = row ? row->id : ID_NONE;
+    // A dragged row that has gone is still named by its identifier.
+    notify.arg[0] = row ? row->id : m_dragId;
     notify.arg[1] = target ? target->id : ID_NONE;
     notify.arg[2] = asChild ? 1 : 0;
     notify.arg[3] = after ? 1 : 0;

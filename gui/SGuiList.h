@@ -38,9 +38,10 @@ public:
     // A press takes the keyboard focus (not with LIST_OPTION_NOFOCUS); left
     // and right presses and clicks go to OnMouseButton, a right click then
     // sends CTRL_NOTIFY_LIST_CONTEXT (a = the click point); pointer moves
-    // and leaving go to OnHover, a double click to OnDoubleClick. The keys
-    // (OnEditKey, then SListModel::HandleKey with the modifiers of the
-    // moment), the
+    // and leaving go to OnHover, a double click to OnDoubleClick, and while
+    // the list holds the capture, moves to OnDragMove, the release to
+    // OnDragEnd and the loss to OnCaptureLost. The keys (OnEditKey, then
+    // SListModel::HandleKey with the modifiers of the moment), the
     // wheel (4 rows, not with LIST_OPTION_NOWHEEL or while a cell is being
     // edited) and the view size on CTRL_EVENT_LAYOUT (pixels across, whole
     // rows down); every event then goes to the base, whose answer is the
@@ -52,8 +53,26 @@ public:
     void OnMouseButton(VEC2 point, int button, bool pressed);
     // The pointer moved to the point ((-1, -1): it left): the hover and the
     // hot row follow, and over an icon with a tip of an enabled cell that
-    // tip shows below the icon; elsewhere the tooltip hides.
-    void OnHover(VEC2 point);
+    // tip shows below the icon; elsewhere the tooltip hides. A pressed
+    // number whose pointer moves more than 6 pixels across, with the left
+    // button still down, starts a value drag on the mouse capture. During
+    // a drag only the hover and the hot row follow, and no tooltip shows.
+    void OnHover(VEC2 point, bool duringDrag = false);
+    // The pointer moved while the list holds the capture. A row drag takes
+    // the row under the pointer as its target (none: the top level), as a
+    // child with Ctrl, after it with Shift, asks the owner
+    // (CTRL_NOTIFY_LIST_DRAG_OVER) and shows the answer as the cursor; a
+    // value drag changes the number by one step per 2 pixels across
+    // (CTRL_NOTIFY_LIST_EDIT_END per step, which may veto it), keeping the
+    // pointer inside the control at its edges.
+    void OnDragMove(VEC2 point);
+    // The captured button was released: a row drag drops (DROP, the move,
+    // then DROPPED) or is cancelled (DRAG_CANCEL); a value drag ends. The
+    // window's cursor is restored.
+    void OnDragEnd();
+    // The capture was taken away: a row drag ends as a cancel, a value drag
+    // ends; the window's cursor is restored.
+    void OnCaptureLost();
 
     // --- In-place editing (SGuiListEdit.cpp) ------------------------------------
     // Enter on a lone real focus row opens its second-column cell's editor
@@ -134,6 +153,23 @@ private:
     void SetListScrollY(int rows) override;
     int64_t ListNotify(int code, int64_t a, int64_t b, void* data) override;
     void CloseListEditor() override;
+    void ListValueDragEnded() override;
+
+    // A left press on the focus row may start a row drag: the owner is
+    // asked (CTRL_NOTIFY_LIST_DRAG_BEGIN) and the list takes the capture.
+    void BeginRowDrag();
+    // Starts a value drag when the pointer at the point has moved far
+    // enough from the pressed number with the left button down.
+    void BeginValueDrag(VEC2 point);
+    void DragRowTo(VEC2 point);
+    void DragValue();
+    void DropRow();
+    // The list holds the toolkit's mouse capture.
+    bool HoldsCapture() const;
+    // Lets the toolkit's mouse capture go when the list holds it.
+    void ReleaseDragCapture();
+    // One of the global cursors on the window; CURSOR_COUNT: the normal one.
+    void SetDragCursor(int type);
 
     void DrawHeader(SGpu* gpu, const REC2* inner, const REC2* rows, const SArray<int>& widths, int h);
     void DrawHeaderCell(SGpu* gpu, const REC2* rect, const SGuiListCol* column);

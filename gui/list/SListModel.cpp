@@ -223,8 +223,9 @@ void LISTCTRL_HITINFO::Clear()
 SListModel::SListModel()
     : m_rowHeight(20), m_indent(12), m_iconSize(16), m_rowHeaderWidth(50), m_autoUpdate(true), m_nextColumnId(0),
       m_nextItemId(0), m_focusId(ID_NONE), m_hotId(ID_NONE), m_dragMode(LIST_DRAG_NONE), m_dragId(ID_NONE),
-      m_dropId(ID_NONE), m_dropAsChild(false), m_dropAfter(false), m_valueDragCell(nullptr), m_valueDragStart{0, 0},
-      m_editing(false), m_editRowId(ID_NONE), m_editColumnId(ID_NONE), m_host(nullptr), m_root(new SGuiListItem), m_shownRows(-1)
+      m_dropId(ID_NONE), m_dropAsChild(false), m_dropAfter(false), m_valueDragRow(ID_NONE),
+      m_valueDragColumn(ID_NONE), m_valueDragStart{0, 0}, m_editing(false), m_editRowId(ID_NONE),
+      m_editColumnId(ID_NONE), m_host(nullptr), m_root(new SGuiListItem), m_shownRows(-1)
 {
     m_root->list = this;
     m_root->id = ID_ROOT;
@@ -324,7 +325,7 @@ void SListModel::RemoveAllColumns()
         entry.second->DeleteSubItems();
     ClearHits();
     m_hover.Clear();
-    m_valueDragCell = nullptr;
+    EndValueDrag();
     if (m_editRowId != ID_NONE)
         ForgetEditor();
     m_columns.DeleteAll();
@@ -470,8 +471,8 @@ bool SListModel::DeleteItem(ID id, bool notify)
         return true;
     if (m_hover.hit && m_hover.hit->item == row)
         m_hover.Clear();
-    if (m_valueDragCell && m_valueDragCell->item == row)
-        m_valueDragCell = nullptr;
+    if (m_valueDragRow == rowId)
+        EndValueDrag();
     ForgetRow(rowId);
     const bool displayed = IsDisplayed(row);
     row->parent->children.RemoveValue(row);
@@ -513,8 +514,8 @@ void SListModel::DropSubtrees(SGuiListItem* parent)
         m_items.Remove(row->id);
         if (m_hover.hit && m_hover.hit->item == row)
             m_hover.Clear();
-        if (m_valueDragCell && m_valueDragCell->item == row)
-            m_valueDragCell = nullptr;
+        if (m_valueDragRow == row->id)
+            EndValueDrag();
         ForgetRow(row->id);
         stack.insert(stack.end(), row->children.begin(), row->children.end());
     }
@@ -575,7 +576,7 @@ void SListModel::RemoveAllItems()
     m_dragId = ID_NONE;
     m_dropId = ID_NONE;
     m_nextItemId = ID_USER;
-    m_valueDragCell = nullptr;
+    EndValueDrag();
     m_dragMode = LIST_DRAG_NONE;
     if (m_editRowId != ID_NONE)
         ForgetEditor();

@@ -118,6 +118,14 @@ enum
     LIST_NOTIFY_EDIT_END = 4017,
 };
 
+// Judgements of a row drag's target (SListModel::JudgeDrop).
+enum
+{
+    LIST_DROP_ALLOWED = 0,
+    LIST_DROP_REFUSED = 1,
+    LIST_DROP_SELF = 2,
+};
+
 // Minimum and maximum of a range that has none.
 constexpr int32_t LIST_RANGE_NO_MIN = -2147483647;
 constexpr int32_t LIST_RANGE_NO_MAX = 2147483647;
@@ -343,6 +351,9 @@ public:
     // The row of the cell whose editor the control keeps is going: the
     // control lets go of that editor.
     virtual void CloseListEditor() {}
+    // A value drag in progress ended without its release (its cell was
+    // deleted): the control lets the pointer go and restores its cursor.
+    virtual void ListValueDragEnded() {}
 };
 
 class SListModel
@@ -519,12 +530,51 @@ public:
     // selection); a press outside every row clears the selection. A click
     // on a value area, expand icon, cell icon or check box of an enabled
     // cell acts on it and tells the owner. The modifier mask as for
-    // HandleKey.
-    void MouseButton(VEC2 point, int button, bool pressed, int modifiers);
+    // HandleKey. A press on the value area of an enabled INT or FLOAT cell
+    // makes it the cell of a possible value drag. True for a left press on
+    // the focus row's text or value with LIST_OPTION_DRAG: a row drag may
+    // start.
+    bool MouseButton(VEC2 point, int button, bool pressed, int modifiers);
     // The pointer moved to the point ((-1, -1) when it left): the hover
-    // record and, with LIST_OPTION_HIGHLIGHT, the hot row follow. True when
-    // either changed.
-    bool UpdateHover(VEC2 point);
+    // record and, with LIST_OPTION_HIGHLIGHT or during a drag, the hot row
+    // follow. True when either changed.
+    bool UpdateHover(VEC2 point, bool duringDrag = false);
+
+    // --- Drags ---------------------------------------------------------------------------
+    // The cell pressed for a value drag, found by its row and column; null
+    // when there is none or it is gone.
+    SGuiListSub* GetValueDragCell() const;
+    // A pointer at the point (control coordinates) starts the value drag:
+    // no drag runs, the pressed cell exists and the pointer lies more than 6
+    // pixels across from the press.
+    bool ValueDragStarts(VEC2 point) const;
+    // Forgets the value drag's cell; a value drag in progress ends and the
+    // host is told.
+    void EndValueDrag();
+    // One step of a value drag: the dragged cell's number changes by steps
+    // (SteppedNumber), then the owner gets CTRL_NOTIFY_LIST_EDIT_END with
+    // the cell; a nonzero answer puts the old text back when the cell is
+    // still the drag's.
+    void StepValueDrag(int steps);
+    // The text of a number moved by steps: INT cells (LIST_SUB_INT) add
+    // steps x the range's step (1 without a range), clamped to the range's
+    // bounds and then to 32 bits, written with "%d"; FLOAT cells the same in
+    // floating point (the range's values as numbers), kept finite, written
+    // by SString::SetFloat.
+    static SString SteppedNumber(const char* text, uint64_t flags, const SGuiListRangeInt* range, int steps);
+    // The drop target of a row drag from the hot row (none: ID_ROOT, the
+    // top level) and the modifiers: Ctrl drops as a child, Shift after.
+    void SetDropTarget(int modifiers);
+    // Judges the drop target with the owner's answer: LIST_DROP_ALLOWED, or
+    // LIST_DROP_SELF over the dragged row and LIST_DROP_REFUSED when the
+    // owner refuses or the target lies inside the dragged row's subtree;
+    // both clear the hot row and the target.
+    int JudgeDrop(bool ownerAgrees);
+    // A release now drops: the dragged row exists and the target is another
+    // real row or the root.
+    bool CanDropOnRelease() const;
+    // The row lies in the subtree of ancestor (itself excluded).
+    bool IsBelow(ID id, ID ancestor) const;
 
     // --- Fields ----------------------------------------------------------------------
     int m_rowHeight;
@@ -546,7 +596,12 @@ public:
     ID m_dropId;
     bool m_dropAsChild;
     bool m_dropAfter;
-    SGuiListSub* m_valueDragCell;
+    // The cell of a possible or running value drag, by identifiers: the
+    // owner's handlers may delete it.
+    ID m_valueDragRow;
+    ID m_valueDragColumn;
+    // The press point (control coordinates) until a value drag starts, then
+    // the pointer's last screen position.
     VEC2 m_valueDragStart;
     // An in-place editor is open (the wheel does not scroll meanwhile).
     bool m_editing;

@@ -17,15 +17,16 @@ constexpr int NOTIFY_ICON = 4014;
 constexpr int NOTIFY_VALUE_CLICK = 4015;
 }  // namespace
 
-void SListModel::MouseButton(VEC2 point, int button, bool pressed, int modifiers)
+bool SListModel::MouseButton(VEC2 point, int button, bool pressed, int modifiers)
 {
-    m_valueDragCell = nullptr;
+    m_valueDragRow = ID_NONE;
+    m_valueDragColumn = ID_NONE;
     LISTCTRL_HITINFO info;
     HitTest(info, point);
     if (!info.hit)
     {
         SelectItem(ID_NONE, false, true, true);
-        return;
+        return false;
     }
     const uint64_t options = GetOptions();
     const ID rowId = info.hit->item->id;
@@ -56,8 +57,22 @@ void SListModel::MouseButton(VEC2 point, int button, bool pressed, int modifiers
     }
     SGuiListItem* row = FindRow(rowId);
     SGuiListSub* cell = row && columnId != ID_NONE ? row->GetSubItem(columnId) : nullptr;
-    if (!cell || !cell->enabled || pressed)
-        return;
+    if (!cell || !cell->enabled)
+        return false;
+    if (pressed)
+    {
+        // A number pressed on its value area follows a horizontal drag once
+        // the pointer has moved far enough.
+        const bool number = (cell->flags & LIST_SUB_EDITABLE) && (cell->flags & (LIST_SUB_INT | LIST_SUB_FLOAT));
+        if (info.kind == LIST_HIT_VALUE && number)
+        {
+            m_valueDragRow = rowId;
+            m_valueDragColumn = columnId;
+            m_valueDragStart = point;
+        }
+        return button == 0 && (options & LIST_OPTION_DRAG) && rowId == m_focusId &&
+               (info.kind == LIST_HIT_CELL || info.kind == LIST_HIT_VALUE);
+    }
     switch (info.kind)
     {
     case LIST_HIT_RESET:
@@ -102,6 +117,7 @@ void SListModel::MouseButton(VEC2 point, int button, bool pressed, int modifiers
     default:
         break;
     }
+    return false;
 }
 
 void SListModel::AddRange(ID clickedId)
@@ -143,10 +159,10 @@ void SListModel::AddRange(ID clickedId)
     }
 }
 
-bool SListModel::UpdateHover(VEC2 point)
+bool SListModel::UpdateHover(VEC2 point, bool duringDrag)
 {
     bool changed = HitTest(m_hover, point);
-    if (GetOptions() & LIST_OPTION_HIGHLIGHT)
+    if (duringDrag || (GetOptions() & LIST_OPTION_HIGHLIGHT))
     {
         const SGuiListItem* row = m_hover.hit ? m_hover.hit->item : nullptr;
         const ID hot = row && !(row->flags & LIST_ITEM_NOSELECT) ? row->id : ID_NONE;

@@ -45,9 +45,10 @@ public:
         seen_.push_back(seen);
         if (handler)
             handler(seen);
-        return answer ? answer(seen) : 0;
+        return answer ? answer(seen) : (code == refuseCode ? 1 : 0);
     }
     void CloseListEditor() override { editorsClosed++; }
+    void ListValueDragEnded() override { valueDragEnds++; }
 
     std::vector<Seen> Codes(int code) const
     {
@@ -69,6 +70,9 @@ public:
     // When set, gives the owner's answer (after the handler).
     std::function<int64_t(const Seen&)> answer;
     int editorsClosed = 0;
+    // The notification answered 1 (a veto); others answer 0.
+    int refuseCode = 0;
+    int valueDragEnds = 0;
 };
 
 // A model with a spy host, reset as Create leaves a list: one column 32.

@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/SAlloc.h"
 #include "core/SJsonObj.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBox.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiText.h"
 #include "gui/SGuiTip.h"
+#include "platform/SCursor.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
+#include "platform/SWndApp.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/platform/DesktopInputLock.h"
@@ -864,6 +869,429 @@ TEST(GuiListDrag, NotificationsGoToTheOwnerThenTheParentAndTheOwnerDecides)
     }
     EXPECT_EQ(list->CompareItems(rowA, rowB, ID_ROOT, 0, 1), -1);
     list->m_parentCtrl = nullptr;
+}
+
+// --- Drags with the real mouse ---------------------------------------------------------------
+
+namespace
+{
+// An owner that also keeps, per drag-over, the window's cursor of that
+// moment (set by the move before), and per value step the cell's text; it
+// may act on the list in a handler.
+class DragRecorder : public DragOwner
+{
+public:
+    int64_t OnCtrlEvent(SGuiBase* ctrl, int code, int64_t a, int64_t b, void* data) override
+    {
+        if (code == CTRL_NOTIFY_LIST_DRAG_OVER)
+            cursors.push_back(m_cursor);
+        if (code == CTRL_NOTIFY_LIST_EDIT_END && a)
+            stepTexts.push_back(reinterpret_cast<SGuiListSub*>(a)->text.GetText());
+        const int64_t answer = DragOwner::OnCtrlEvent(ctrl, code, a, b, data);
+        if (action)
+            action(code);
+        return answer;
+    }
+    std::vector<HCURSOR> cursors;
+    std::vector<std::string> stepTexts;
+    std::function<void(int code)> action;
+};
+
+HCURSOR CursorOf(int type)
+{
+    return g_cursors[type]->GetHandle();
+}
+
+// A list in a shown, topmost window in the foreground (the button state
+// reaches only the foreground window's thread), dragged on with the real
+// mouse.
+class GuiListRealDrag : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const REC2 place = {100, 100, 400, 240};
+        ASSERT_TRUE(window.Create("list drag", GUI_STYLE_TOPMOST, &place, nullptr, 4, false));
+        SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+        cell->m_kind = GUI_CELL_CTRL;
+        list = new SGuiList;
+        list->m_cell = cell;
+        cell->m_ctrls.Add(list);
+        ASSERT_TRUE(list->Create(0));
+        window.m_visible = true;
+        ShowWindow(window.m_hwnd, SW_SHOWNOACTIVATE);
+        for (int i = 0; i < 50 && GetForegroundWindow() != window.m_hwnd; i++)
+        {
+            SetForegroundWindow(window.m_hwnd);
+            PumpGuiMessages();
+            Sleep(20);
+        }
+        ASSERT_EQ(GetForegroundWindow(), window.m_hwnd);
+        window.UpdateLayout(nullptr, nullptr);
+    }
+    void TearDown() override { window.SetFocusCtrl(nullptr, false); }
+
+    ID Add(const char* text, ID parent = ID_ROOT) { return list->InsertItem(text, parent, ID_LAST, ID_ROOT); }
+
+    // Paints until the rows have their hit records.
+    void Paint()
+    {
+        list->ClearHits();
+        window.Invalidate();
+        for (int i = 0; i < 200 && list->GetHits().IsEmpty(); i++)
+        {
+            PumpGuiMessages();
+            Sleep(5);
+        }
+        ASSERT_FALSE(list->GetHits().IsEmpty());
+    }
+
+    const SGuiListHit* HitOf(ID row) const
+    {
+        for (const SGuiListHit* hit : list->GetHits())
+        {
+            if (hit->item->id == row)
+                return hit;
+        }
+        return nullptr;
+    }
+
+    // The middle of a rectangle of the control, shifted across by dx.
+    VEC2 Middle(const REC2& rect, int dx = 0) const { return VEC2{rect.x + rect.w / 2 + dx, rect.y + rect.h / 2}; }
+
+    POINT Screen(VEC2 point) const
+    {
+        VEC2 at = {list->m_cell->m_rect.x + point.x, list->m_cell->m_rect.y + point.y};
+        window.MapToScreen(&at);
+        return POINT{at.x, at.y};
+    }
+
+    // Presses at the point, moves through the path (each point one move)
+    // and releases; points in control coordinates.
+    void Drag(VEC2 from, const std::vector<VEC2>& path)
+    {
+        const POINT start = Screen(from);
+        SetCursorPos(start.x, start.y);
+        for (int i = 0; i < 50 && window.m_hoverCtrl != list; i++)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
+        ASSERT_EQ(window.m_hoverCtrl, list);
+        std::vector<POINT> screen;
+        for (const VEC2& point : path)
+            screen.push_back(Screen(point));
+        DragWithRealMouse(&window, list, screen);
+        for (int i = 0; i < 20; i++)
+        {
+            PumpGuiMessages();
+            Sleep(5);
+        }
+    }
+
+    // A row drag with modifier keys held. Wine sets the key state back to
+    // the display's own when the pointer moves or a button goes down, so
+    // the real left button gives the list its capture, the keys go down
+    // after it, and the moves (points in control coordinates) and the
+    // release reach the list as the capture delivers them, without moving
+    // the pointer.
+    void DragHolding(ID row, const std::vector<VEC2>& path, const std::vector<WORD>& keys)
+    {
+        const POINT start = Screen(Middle(HitOf(row)->cellRect));
+        SetCursorPos(start.x, start.y);
+        for (int i = 0; i < 50 && window.m_hoverCtrl != list; i++)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
+        ASSERT_EQ(window.m_hoverCtrl, list);
+        SendLeft(false);
+        for (int i = 0; i < 300 && list->m_dragMode != LIST_DRAG_ITEM; i++)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
+        ASSERT_EQ(list->m_dragMode, LIST_DRAG_ITEM);
+        {
+            // After the press, which may set the keys back as well.
+            HeldKeys held(keys);
+            ASSERT_TRUE(held.Held());
+            for (VEC2 point : path)
+                list->OnEvent(CTRL_EVENT_CAPTURE_MOVE, reinterpret_cast<int64_t>(&point), 0, nullptr);
+            list->OnEvent(CTRL_EVENT_CAPTURE_UP, 0, 0, nullptr);
+        }
+        SendLeft(true);
+        for (int i = 0; i < 300 && g_appWnd->m_captureWnd; i++)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
+    }
+
+    static void SendLeft(bool up)
+    {
+        INPUT input = {};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = up ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+        SendInput(1, &input, sizeof(input));
+    }
+
+    // The drag notifications the owner got, in order.
+    std::vector<int> DragCodes() const
+    {
+        std::vector<int> codes;
+        for (int code : window.codes)
+        {
+            if (code >= CTRL_NOTIFY_LIST_DRAG_BEGIN && code <= CTRL_NOTIFY_LIST_DRAG_CANCEL)
+                codes.push_back(code);
+        }
+        return codes;
+    }
+
+    std::vector<ID> ChildrenOf(ID parent) const
+    {
+        std::vector<ID> ids;
+        for (const SGuiListItem* child : list->GetItem(parent)->children)
+            ids.push_back(child->id);
+        return ids;
+    }
+
+    // Held from before the window is made until it is gone: other test
+    // programs' windows must not take the foreground meanwhile.
+    DesktopInputLock input;
+    DragRecorder window;
+    SGuiList* list = nullptr;
+};
+}  // namespace
+
+TEST_F(GuiListRealDrag, RowDroppedOnItsOwnDescendantIsRefused)
+{
+    list->SetOption(LIST_OPTION_DRAG);
+    const ID parent = Add("parent");
+    const ID child = Add("child", parent);
+    const ID other = Add("other");
+    list->ExpandItem(parent, true, false, false, true);
+    Paint();
+    const VEC2 onChild = Middle(HitOf(child)->cellRect);
+    Drag(Middle(HitOf(parent)->cellRect), {onChild, VEC2{onChild.x + 3, onChild.y}});
+    const std::vector<int> codes = DragCodes();
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes.front(), CTRL_NOTIFY_LIST_DRAG_BEGIN);
+    EXPECT_EQ(codes.back(), CTRL_NOTIFY_LIST_DRAG_CANCEL);
+    for (int code : codes)
+    {
+        EXPECT_NE(code, CTRL_NOTIFY_LIST_DROP);
+        EXPECT_NE(code, CTRL_NOTIFY_LIST_DROPPED);
+    }
+    // The move over the child showed the "no" cursor; the release restored it.
+    EXPECT_NE(std::find(window.cursors.begin(), window.cursors.end(), CursorOf(CURSOR_NO)), window.cursors.end());
+    EXPECT_EQ(window.m_cursor, nullptr);
+    EXPECT_EQ(ChildrenOf(ID_ROOT), (std::vector<ID>{parent, other}));
+    EXPECT_EQ(ChildrenOf(parent), std::vector<ID>{child});
+}
+
+TEST_F(GuiListRealDrag, PressAndReleaseOnTheFocusRowBeginsAndCancels)
+{
+    list->SetOption(LIST_OPTION_DRAG);
+    const ID a = Add("a");
+    Add("b");
+    list->SelectItem(a, false, false, false);
+    Paint();
+    Drag(Middle(HitOf(a)->cellRect), {});
+    const std::vector<int> codes = DragCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes.front(), CTRL_NOTIFY_LIST_DRAG_BEGIN);
+    EXPECT_EQ(codes.back(), CTRL_NOTIFY_LIST_DRAG_CANCEL);
+    EXPECT_EQ(window.seen.back().arg[0], static_cast<int64_t>(a));
+    EXPECT_EQ(list->m_dragMode, LIST_DRAG_NONE);
+}
+
+namespace
+{
+struct RootDropCase
+{
+    const char* name;
+    std::vector<WORD> keys;
+    int dragged;  // index of a, b, c
+    std::vector<int> order;
+    int last;  // the last drag notification
+};
+
+class GuiListRootDrop : public GuiListRealDrag, public testing::WithParamInterface<RootDropCase>
+{
+};
+}  // namespace
+
+TEST_P(GuiListRootDrop, ReleasedBelowTheRowsTargetsTheTopLevel)
+{
+    const RootDropCase& c = GetParam();
+    list->SetOption(LIST_OPTION_DRAG);
+    const ID rows[] = {Add("a"), Add("b"), Add("c")};
+    Paint();
+    const REC2 last = HitOf(rows[2])->rowRect;
+    DragHolding(rows[c.dragged], {VEC2{last.x + 40, last.y + 60}, VEC2{last.x + 45, last.y + 70}}, c.keys);
+    std::vector<ID> expected;
+    for (int i : c.order)
+        expected.push_back(rows[i]);
+    EXPECT_EQ(ChildrenOf(ID_ROOT), expected);
+    const std::vector<int> codes = DragCodes();
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes.back(), c.last);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), CTRL_NOTIFY_LIST_DROP), codes.end());
+    ASSERT_FALSE(window.seen.empty());
+    EXPECT_EQ(window.seen.back().arg[0], static_cast<int64_t>(rows[c.dragged]));
+    if (c.last == CTRL_NOTIFY_LIST_DROPPED)
+    {
+        EXPECT_EQ(window.seen.back().arg[1], static_cast<int64_t>(ID_ROOT));
+        EXPECT_EQ(window.seen.back().arg[5], static_cast<int64_t>(rows[c.dragged]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiListRootDrop,
+    testing::Values(RootDropCase{"CtrlMovesToTheFront", {VK_CONTROL}, 2, {2, 0, 1}, CTRL_NOTIFY_LIST_DROPPED},
+                    RootDropCase{"CtrlShiftMovesToTheEnd", {VK_CONTROL, VK_SHIFT}, 0, {1, 2, 0},
+                                 CTRL_NOTIFY_LIST_DROPPED},
+                    // The root has no siblings.
+                    RootDropCase{"WithoutCtrlNothingMoves", {}, 2, {0, 1, 2}, CTRL_NOTIFY_LIST_DRAG_CANCEL}),
+    [](const testing::TestParamInfo<RootDropCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GuiListRealDrag, DropIntoACollapsedRowShrinksTheScrollRangeAtOnce)
+{
+    list->SetOption(LIST_OPTION_DRAG);
+    const ID a = Add("a");
+    const ID b = Add("b");
+    Add("b1", b);
+    Add("c");
+    ASSERT_FALSE(list->GetItem(b)->expanded);
+    ASSERT_EQ(list->m_contentHeight, 3);
+    Paint();
+    const VEC2 onB = Middle(HitOf(b)->cellRect);
+    DragHolding(a, {onB, VEC2{onB.x + 3, onB.y}}, {VK_CONTROL});
+    ASSERT_EQ(list->GetItem(a)->parent, list->GetItem(b));
+    EXPECT_EQ(list->m_contentHeight, 2);
+}
+
+TEST_F(GuiListRealDrag, DraggedRowDeletedWhileDraggingLetsTheCaptureGoWithoutACancel)
+{
+    list->SetOption(LIST_OPTION_DRAG);
+    const ID a = Add("a");
+    const ID b = Add("b");
+    Paint();
+    window.action = [&](int code) {
+        if (code == CTRL_NOTIFY_LIST_DRAG_OVER && list->GetItem(a))
+            list->DeleteItem(a, false);
+    };
+    const VEC2 onB = Middle(HitOf(b)->cellRect);
+    DragHolding(a, {onB, VEC2{onB.x + 3, onB.y}}, {});
+    EXPECT_EQ(DragCodes(), (std::vector<int>{CTRL_NOTIFY_LIST_DRAG_BEGIN, CTRL_NOTIFY_LIST_DRAG_OVER}));
+    EXPECT_EQ(list->m_dragMode, LIST_DRAG_NONE);
+    EXPECT_EQ(ChildrenOf(ID_ROOT), std::vector<ID>{b});
+}
+
+// --- Value drags ---
+
+namespace
+{
+struct ValueDragCase
+{
+    const char* name;
+    const char* text;
+    bool ranged;  // 0 to 100, step 5
+    std::vector<int> moves;  // pointer x offsets from the press, one move each
+    bool veto;
+    std::vector<std::string> steps;  // the text at each CTRL_NOTIFY_LIST_EDIT_END
+    const char* final;
+};
+
+class GuiListValueDrag : public GuiListRealDrag, public testing::WithParamInterface<ValueDragCase>
+{
+};
+}  // namespace
+
+TEST_P(GuiListValueDrag, NumberFollowsThePointerAcross)
+{
+    const ValueDragCase& c = GetParam();
+    const ID row = Add(c.text);
+    list->SetSubItemFlags(row, LIST_SUB_EDITABLE | LIST_SUB_INT, ID_ROOT);
+    if (c.ranged)
+    {
+        SGuiListRangeInt* range = new SGuiListRangeInt;
+        range->min = 0;
+        range->max = 100;
+        range->step = 5;
+        list->GetItem(row)->range = range;
+    }
+    if (c.veto)
+        window.refuse = CTRL_NOTIFY_LIST_EDIT_END;
+    Paint();
+    const REC2 value = HitOf(row)->valueRect;
+    ASSERT_GT(value.w, 0);
+    // From the left of the value area, so every move stays inside the list.
+    const VEC2 from = {value.x + 4, value.y + value.h / 2};
+    std::vector<VEC2> path;
+    for (int dx : c.moves)
+        path.push_back(VEC2{from.x + dx, from.y});
+    Drag(from, path);
+    EXPECT_EQ(window.stepTexts, c.steps);
+    EXPECT_EQ(list->GetSubItemText(row, ID_ROOT), SString(c.final));
+    // The release restored the window's cursor.
+    EXPECT_NE(window.m_cursor, CursorOf(CURSOR_SIZEWE));
+    EXPECT_EQ(list->m_dragMode, LIST_DRAG_NONE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiListValueDrag,
+    testing::Values(
+        // 8 pixels start the drag; then 10 pixels are 5 steps of 5, and 50
+        // more would pass the maximum.
+        ValueDragCase{"StepsOfTheRangeClampedToMax", "10", true, {8, 18, 68}, false, {"35", "100"}, "100"},
+        ValueDragCase{"StopsAtThe32BitTop", "2147483640", false, {8, 28}, false, {"2147483647"}, "2147483647"},
+        ValueDragCase{"VetoedStepKeepsTheText", "10", true, {8, 18}, true, {"35"}, "10"}),
+    [](const testing::TestParamInfo<ValueDragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GuiListRealDrag, OwnerRemovingEveryRowInAValueStepEndsTheDrag)
+{
+    SAllocSetFreedFill(true);
+    const ID row = Add("10");
+    list->SetSubItemFlags(row, LIST_SUB_EDITABLE | LIST_SUB_INT, ID_ROOT);
+    // The owner empties the list and vetoes: nothing may write to the
+    // freed cell.
+    window.refuse = CTRL_NOTIFY_LIST_EDIT_END;
+    window.action = [&](int code) {
+        if (code == CTRL_NOTIFY_LIST_EDIT_END)
+            list->RemoveAllItems();
+    };
+    Paint();
+    const REC2 value = HitOf(row)->valueRect;
+    const VEC2 from = {value.x + 4, value.y + value.h / 2};
+    Drag(from, {VEC2{from.x + 8, from.y}, VEC2{from.x + 18, from.y}, VEC2{from.x + 28, from.y}});
+    SAllocSetFreedFill(false);
+    EXPECT_EQ(window.stepTexts.size(), 1u);
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->m_dragMode, LIST_DRAG_NONE);
+    EXPECT_NE(window.m_cursor, CursorOf(CURSOR_SIZEWE));
+    EXPECT_FALSE(g_appWnd->m_captureWnd && g_appWnd->m_captureCtrl == list);
+}
+
+TEST_F(GuiListRealDrag, LostCaptureEndsAValueDragAndRestoresTheCursor)
+{
+    const ID row = Add("10");
+    list->SetSubItemFlags(row, LIST_SUB_EDITABLE | LIST_SUB_INT, ID_ROOT);
+    // A running value drag, as the press and the first moves leave it.
+    list->m_valueDragRow = row;
+    list->m_valueDragColumn = list->GetColumn(ID_ROOT)->id;
+    list->m_dragMode = LIST_DRAG_VALUE;
+    POINT pointer = {0, 0};
+    GetCursorPos(&pointer);
+    list->m_valueDragStart = VEC2{pointer.x, pointer.y};
+    VEC2 point = {10, 10};
+    list->OnEvent(CTRL_EVENT_CAPTURE_MOVE, reinterpret_cast<int64_t>(&point), 0, nullptr);
+    ASSERT_EQ(window.m_cursor, CursorOf(CURSOR_SIZEWE));
+    list->OnEvent(CTRL_EVENT_CAPTURE_LOST, reinterpret_cast<int64_t>(&point), 0, nullptr);
+    EXPECT_NE(window.m_cursor, CursorOf(CURSOR_SIZEWE));
+    EXPECT_EQ(list->m_dragMode, LIST_DRAG_NONE);
+    EXPECT_EQ(list->GetValueDragCell(), nullptr);
 }
 
 // --- Built from a layout --------------------------------------------------------------

@@ -330,3 +330,97 @@ TEST_F(ListMouse, DeletedRowsAreNeitherHotNorTheDropTarget)
     EXPECT_EQ(m.model.m_hotId, other);
     EXPECT_EQ(m.model.m_dropId, other);
 }
+
+// --- Drags ---------------------------------------------------------------------------------
+
+struct ValuePressCase
+{
+    const char* name;
+    uint64_t flags;
+    bool enabled;
+    int x;
+    bool pressed;
+    bool marked;
+};
+
+class ListMouseValuePress : public ListMouse, public testing::WithParamInterface<ValuePressCase>
+{
+};
+
+TEST_P(ListMouseValuePress, PressOnTheValueOfANumberMarksItForAValueDrag)
+{
+    const ValuePressCase& c = GetParam();
+    const ID row = m.Add("12");
+    m.model.SetSubItemFlags(row, c.flags, ID_ROOT);
+    m.model.SetSubItemEnabled(row, c.enabled, ID_ROOT);
+    Draw({row});
+    // A value drag cell of an earlier press is forgotten by every button event.
+    m.model.m_valueDragRow = row;
+    m.model.m_valueDragColumn = m.model.GetColumn(ID_ROOT)->id;
+    m.model.MouseButton(At(row, c.x), 0, c.pressed, 0);
+    const SGuiListSub* cell = m.model.GetItem(row)->GetSubItem(ID_ROOT);
+    EXPECT_EQ(m.model.GetValueDragCell(), c.marked ? cell : nullptr);
+    if (!c.marked)
+        return;
+    const VEC2 start = At(row, c.x);
+    EXPECT_EQ(m.model.m_valueDragStart.x, start.x);
+    // More than 6 pixels across, either way, and only while no drag runs.
+    EXPECT_FALSE(m.model.ValueDragStarts(VEC2{start.x + 6, start.y + 30}));
+    EXPECT_TRUE(m.model.ValueDragStarts(VEC2{start.x + 7, start.y}));
+    EXPECT_TRUE(m.model.ValueDragStarts(VEC2{start.x - 7, start.y}));
+    m.model.m_dragMode = LIST_DRAG_ITEM;
+    EXPECT_FALSE(m.model.ValueDragStarts(VEC2{start.x + 7, start.y}));
+}
+
+constexpr uint64_t EDIT_INT = LIST_SUB_EDITABLE | LIST_SUB_INT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListMouseValuePress,
+    testing::Values(ValuePressCase{"Int", EDIT_INT, true, AT_VALUE, true, true},
+                    ValuePressCase{"Float", LIST_SUB_EDITABLE | LIST_SUB_FLOAT, true, AT_VALUE, true, true},
+                    ValuePressCase{"Text", LIST_SUB_EDITABLE | LIST_SUB_TEXT, true, AT_VALUE, true, false},
+                    ValuePressCase{"IntNotEditable", LIST_SUB_INT, true, AT_VALUE, true, false},
+                    ValuePressCase{"OutsideTheValue", EDIT_INT, true, AT_CELL, true, false},
+                    ValuePressCase{"Disabled", EDIT_INT, false, AT_VALUE, true, false},
+                    ValuePressCase{"Click", EDIT_INT, true, AT_VALUE, false, false}),
+    [](const testing::TestParamInfo<ValuePressCase>& info) { return std::string(info.param.name); });
+
+struct RowDragPressCase
+{
+    const char* name;
+    uint64_t options;
+    bool pressFocus;  // the press is on the focus row (else on another row)
+    int x;
+    int button;
+    bool starts;
+};
+
+class ListMouseRowDragPress : public ListMouse, public testing::WithParamInterface<RowDragPressCase>
+{
+};
+
+TEST_P(ListMouseRowDragPress, LeftPressOnTheFocusRowsTextMayStartARowDrag)
+{
+    const RowDragPressCase& c = GetParam();
+    const ID a = m.Add("a");
+    const ID b = m.Add("b");
+    Draw({a, b});
+    m.model.SelectItem(a, false, false, false);
+    m.options = c.options;
+    EXPECT_EQ(m.model.MouseButton(At(c.pressFocus ? a : b, c.x), c.button, true, 0), c.starts);
+}
+
+constexpr uint64_t DRAG = LIST_OPTION_DRAG;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListMouseRowDragPress,
+    testing::Values(RowDragPressCase{"Text", DRAG, true, AT_CELL, 0, true},
+                    RowDragPressCase{"Value", DRAG, true, AT_VALUE, 0, true},
+                    // A press selects the row: it is the focus row by then.
+                    RowDragPressCase{"AnotherRow", DRAG, false, AT_CELL, 0, true},
+                    RowDragPressCase{"CheckBox", DRAG, true, AT_CHECK, 0, false},
+                    RowDragPressCase{"RightButton", DRAG, true, AT_CELL, 1, false},
+                    RowDragPressCase{"WithoutTheOption", 0, true, AT_CELL, 0, false},
+                    RowDragPressCase{"NoSelOnTheFocusRow", DRAG | LIST_OPTION_NOSEL, true, AT_CELL, 0, true},
+                    RowDragPressCase{"NoSelOnAnotherRow", DRAG | LIST_OPTION_NOSEL, false, AT_CELL, 0, false}),
+    [](const testing::TestParamInfo<RowDragPressCase>& info) { return std::string(info.param.name); });
