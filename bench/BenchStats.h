@@ -92,7 +92,7 @@ bool Interleave(int warmUp, int rounds, SideA&& a, SideB&& b, std::vector<double
 // (1e3 for milliseconds of samples in seconds, ...).
 inline void PrintFigure(const char* label, const Figure& figure, double scale, const char* unit)
 {
-    std::printf("  %-30s median %10.3f %-5s min %10.3f  max %10.3f  (%zu)\n", label, figure.median * scale, unit,
+    std::printf("  %-34s median %10.3f %-5s min %10.3f  max %10.3f  (%zu)\n", label, figure.median * scale, unit,
                 figure.min * scale, figure.max * scale, figure.count);
 }
 
@@ -102,7 +102,7 @@ inline void PrintPair(const char* labelA, const Figure& a, const char* labelB, c
 {
     PrintFigure(labelA, a, scale, unit);
     PrintFigure(labelB, b, scale, unit);
-    std::printf("  %-30s %.3f\n", "ratio of medians", b.median > 0.0 ? a.median / b.median : 0.0);
+    std::printf("  %-34s %.3f\n", "ratio of medians", b.median > 0.0 ? a.median / b.median : 0.0);
 }
 
 }  // namespace bench
