@@ -23,12 +23,12 @@
 #include <lodepng.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "app/PApp.h"
 #include "app/PAppData.h"
 #include "app/res/AppResources.h"
@@ -71,11 +71,11 @@ constexpr int TILE_HEIGHT = 250;
 constexpr int ROUNDS = 5;
 constexpr double ESTIMATE_MB = 2.0 * PRODUCTS * THUMB_WIDTH * THUMB_HEIGHT * 4 / 1e6;
 
-typedef std::chrono::steady_clock Clock;
+using bench::Clock;
 
 double Ms(Clock::time_point start)
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return bench::SecondsSince(start) * 1e3;
 }
 
 std::string Id(int i)
@@ -303,9 +303,7 @@ double RunPeer(const std::vector<std::string>& pngs)
 
 void Print(const char* name, std::vector<double> values, const char* unit)
 {
-    std::sort(values.begin(), values.end());
-    std::printf("%-34s median %9.1f %s   min %9.1f   max %9.1f\n", name, values[values.size() / 2], unit,
-                values.front(), values.back());
+    bench::PrintFigure(name, bench::Summarise(values), 1.0, unit);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // same 64 MB block; the results are compared so that a fast wrong answer
 // cannot pass.
 
+#include "BenchStats.h"
 #include "core/SMd5.h"
 #include "core/SMem.h"
 #include "core/SSha1.h"
@@ -18,7 +19,7 @@
 #include <bcrypt.h>
 #include <zlib.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -36,13 +37,8 @@ constexpr double CRC32_TARGET = 0.8;
 double Throughput(const std::function<void()>& pass)
 {
     double best = 1e30;
-    for (int i = 0; i < PASSES; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        pass();
-        std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-        if (seconds.count() < best)
-            best = seconds.count();
-    }
+    for (int i = 0; i < PASSES; ++i)
+        best = std::min(best, bench::TimeSeconds(pass));
     return DATA_BYTES / (1024.0 * 1024.0) / best;
 }
 

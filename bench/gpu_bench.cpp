@@ -1,9 +1,12 @@
 // Renderer overhead: one frame of 2,000 filled rectangles, 500 lines and 300
 // text runs on an offscreen 1280 x 800 target, drawn through SGpu and the
-// same work through raw Direct2D calls on the same device, interleaved in one
-// run. Every frame waits until the device has finished it, so both sides pay
-// for the rasterising they cause. Also reports what a text format and a
-// one-line measurement cost, against DirectWrite's own calls.
+// same work through raw Direct2D calls on the same device. Every frame waits
+// until the device has finished it, so both sides pay for the rasterising
+// they cause. Also compares creating a text format (an installed family
+// named directly on both sides) and measuring one line against DirectWrite's
+// own calls. Every comparison gives a warm figure (the two sides interleaved,
+// median, min and max) and a cold one (the first operation in a fresh
+// process of this program, the sides alternating; see BenchProcess.h).
 
 #include <windows.h>
 
@@ -12,13 +15,15 @@
 #include <dwrite_1.h>
 #include <objbase.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchProcess.h"
+#include "BenchStats.h"
 #include "platform/SFont.h"
 #include "platform/SGpu.h"
 #include "platform/SGpuApp.h"
@@ -33,6 +38,10 @@ constexpr int LINES = 500;
 constexpr int TEXTS = 300;
 constexpr int WARM_UP = 3;
 constexpr int FRAMES = 25;
+constexpr int COLD_ROUNDS = 5;
+constexpr int BATCHES = 7;
+constexpr int FORMAT_CALLS = 200;
+constexpr int MEASURE_CALLS = 2000;
 constexpr double TARGET_RATIO = 1.2;
 
 struct Rectangle
@@ -93,6 +102,15 @@ Scene MakeScene()
         scene.texts.push_back(run);
     }
     return scene;
+}
+
+// The text format of the frame and of the measurements.
+bool MakeFont(SFont* font)
+{
+    if (!font->Create("Segoe UI", 12.0f, 0))
+        return false;
+    font->SetAlign(0);
+    return true;
 }
 
 // Waits until the device has executed everything submitted so far.
@@ -233,32 +251,6 @@ private:
     ID2D1StrokeStyle* m_stroke = nullptr;
 };
 
-double Milliseconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Microseconds per call, median of several batches.
-template <class Call>
-double MicrosecondsPerCall(int calls, Call call)
-{
-    std::vector<double> batches;
-    for (int batch = 0; batch < 7; batch++)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < calls; i++)
-            call(i);
-        batches.push_back(Milliseconds(start) * 1000.0 / calls);
-    }
-    return Median(batches);
-}
-
 // Share of pixels that differ by more than a rounding step between the two
 // targets: both sides must have drawn the same picture.
 double DifferingShare(const SImage& ours, const std::vector<uint8_t>& rawBgra)
@@ -277,115 +269,220 @@ double DifferingShare(const SImage& ours, const std::vector<uint8_t>& rawBgra)
     return static_cast<double>(differing) / (WIDTH * HEIGHT);
 }
 
+// The frame comparison's set-up, the same whichever side is timed: the
+// renderer's offscreen target and the raw renderer's own, one text format.
+class FrameBench
+{
+public:
+    FrameBench() : m_scene(MakeScene())
+    {
+        if (!MakeFont(&m_font))
+            return;
+        m_raw.reset(new RawRenderer(m_font.GetFormat()));
+        m_ready = m_gpu.CreateOffscreen(WIDTH, HEIGHT) && m_raw->IsReady();
+    }
+    bool IsReady() const { return m_ready; }
+
+    // Seconds of one frame of a side (0 through SGpu, 1 raw Direct2D),
+    // until the device has finished it.
+    double Frame(int side)
+    {
+        return bench::TimeSeconds([&] {
+            if (side == 0)
+                DrawThroughRenderer(m_gpu, m_font, m_scene);
+            else
+                m_raw->Draw(m_scene);
+            m_fence.Wait();
+        });
+    }
+
+    double DifferingShareOfLastFrames()
+    {
+        SImage ourPicture;
+        m_gpu.CaptureToImage(&ourPicture, nullptr);
+        return DifferingShare(ourPicture, m_raw->Read());
+    }
+
+private:
+    SFont m_font;
+    Scene m_scene;
+    SGpu m_gpu;
+    std::unique_ptr<RawRenderer> m_raw;
+    DeviceFence m_fence;
+    bool m_ready = false;
+};
+
+// One text format of an installed family, named directly on both sides:
+// side 0 through SGpuApp::CreateTextFormat (which looks the family up in the
+// system collection first), side 1 IDWriteFactory::CreateTextFormat. Call i
+// varies family, size and weight alike on both sides.
+bool CreateFormat(int side, int i)
+{
+    const char* const families[] = {"Liberation Sans", "Liberation Mono"};
+    const wchar_t* const wideFamilies[] = {L"Liberation Sans", L"Liberation Mono"};
+    const float size = 10.0f + i % 7;
+    const bool bold = i % 3 == 0;
+    IDWriteTextFormat* format = nullptr;
+    if (side == 0)
+        format = g_gpuApp->CreateTextFormat(families[i % 2], size, bold ? FONT_BOLD : 0, nullptr, nullptr);
+    else if (FAILED(g_gpuApp->GetDWriteFactory()->CreateTextFormat(
+                 wideFamilies[i % 2], nullptr, bold ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
+                 DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, size, L"", &format)))
+        format = nullptr;
+    if (!format)
+        return false;
+    format->Release();
+    return true;
+}
+
+// The width of one line in the font's format: side 0 SFont::Measure, side 1
+// CreateTextLayout + GetMetrics; the same wide texts on both sides.
+int MeasureLine(int side, SFont& font, int i)
+{
+    const wchar_t* const texts[] = {L"Install", L"Update available", L"Kandrel 1.1.1 (64-bit)", L"Open folder"};
+    const wchar_t* text = texts[i % 4];
+    if (side == 0)
+        return font.Measure(text).x;
+    IDWriteTextLayout* layout = nullptr;
+    g_gpuApp->GetDWriteFactory()->CreateTextLayout(text, static_cast<UINT32>(wcslen(text)), font.GetFormat(), 1e7f,
+                                                   1e7f, &layout);
+    DWRITE_TEXT_METRICS metrics = {};
+    if (layout)
+    {
+        layout->GetMetrics(&metrics);
+        layout->Release();
+    }
+    return static_cast<int>(metrics.width);
+}
+
+// Seconds per call of a batch of calls.
+template <class Call>
+double PerCall(int calls, Call call)
+{
+    return bench::TimeSeconds([&] {
+               for (int i = 0; i < calls; i++)
+                   call(i);
+           }) /
+           calls;
+}
+
+// A child process's cold figure: the first operation of the side in it.
+int RunCold(const std::string& figure, int side)
+{
+    if (figure == "frame")
+    {
+        FrameBench frames;
+        return bench::ReportCold(frames.IsReady() ? frames.Frame(side) : -1.0);
+    }
+    if (figure == "format")
+    {
+        bool made = false;
+        const double seconds = bench::TimeSeconds([&] { made = CreateFormat(side, 1); });
+        return bench::ReportCold(made ? seconds : -1.0);
+    }
+    if (figure == "measure")
+    {
+        SFont font;
+        if (!MakeFont(&font))
+            return 1;
+        int width = 0;
+        const double seconds = bench::TimeSeconds([&] { width = MeasureLine(side, font, 1); });
+        return bench::ReportCold(width > 0 ? seconds : -1.0);
+    }
+    return 1;
+}
+
+void PrintCold(const char* figure, const char* labelA, const char* labelB, double scale, const char* unit)
+{
+    std::vector<double> a;
+    std::vector<double> b;
+    std::printf(" cold: first in a fresh process, %d processes per side, alternating which starts first\n",
+                COLD_ROUNDS);
+    if (bench::ColdPair(figure, COLD_ROUNDS, &a, &b))
+        bench::PrintPair(labelA, bench::Summarise(a), labelB, bench::Summarise(b), scale, unit);
+    else
+        std::printf("  a cold run failed\n");
+}
+
 // Everything that holds device objects lives in here, so that it is gone
 // before the GPU context is deleted.
 int Run()
 {
-    SFont font;
-    if (!font.Create("Segoe UI", 12.0f, 0))
+    FrameBench frames;
+    if (!frames.IsReady())
     {
-        std::printf("no text format\n");
+        std::printf("no text format or no offscreen target\n");
         return 1;
     }
-    font.SetAlign(0);
-    const Scene scene = MakeScene();
-
-    SGpu gpu;
-    RawRenderer raw(font.GetFormat());
-    if (!gpu.CreateOffscreen(WIDTH, HEIGHT) || !raw.IsReady())
-    {
-        std::printf("no offscreen target\n");
-        return 1;
-    }
-    DeviceFence fence;
     std::vector<double> ourTimes;
     std::vector<double> rawTimes;
-    for (int frame = 0; frame < WARM_UP + FRAMES; frame++)
-    {
-        // Alternate which side goes first, so neither always follows the other.
-        for (int side = 0; side < 2; side++)
-        {
-            const bool ours = (side == 0) == (frame % 2 == 0);
-            const auto start = std::chrono::steady_clock::now();
-            if (ours)
-                DrawThroughRenderer(gpu, font, scene);
-            else
-                raw.Draw(scene);
-            fence.Wait();
-            const double elapsed = Milliseconds(start);
-            if (frame >= WARM_UP)
-                (ours ? ourTimes : rawTimes).push_back(elapsed);
-        }
-    }
-    SImage ourPicture;
-    gpu.CaptureToImage(&ourPicture, nullptr);
-    const double differing = DifferingShare(ourPicture, raw.Read());
-    const double ourFrame = Median(ourTimes);
-    const double rawFrame = Median(rawTimes);
-    const double ratio = ourFrame / rawFrame;
-    std::printf("frame of %d rectangles, %d lines, %d text runs at %dx%d, median of %d frames:\n", RECTANGLES, LINES,
-                TEXTS, WIDTH, HEIGHT, FRAMES);
-    std::printf("  SGpu        %8.2f ms\n", ourFrame);
-    std::printf("  raw Direct2D %7.2f ms\n", rawFrame);
-    std::printf("  ratio        %7.3f (target <= %.1f) %s\n", ratio, TARGET_RATIO,
-                ratio <= TARGET_RATIO ? "met" : "MISSED");
+    bench::Interleave(
+        WARM_UP, FRAMES, [&] { return frames.Frame(0); }, [&] { return frames.Frame(1); }, &ourTimes, &rawTimes);
+    const double differing = frames.DifferingShareOfLastFrames();
+    const bench::Figure ours = bench::Summarise(ourTimes);
+    const bench::Figure raw = bench::Summarise(rawTimes);
+    std::printf("frame: %d rectangles, %d lines, %d text runs at %dx%d through SGpu against the same calls on a raw "
+                "Direct2D context of the same device, each frame waited for (ms)\n",
+                RECTANGLES, LINES, TEXTS, WIDTH, HEIGHT);
+    std::printf(" warm: interleaved, alternating which goes first, %d frames per side after %d unkept\n", FRAMES,
+                WARM_UP);
+    bench::PrintPair("SGpu", ours, "raw Direct2D", raw, 1e3, "ms");
+    const double ratio = ours.median / raw.median;
+    std::printf("  warm ratio %.3f (target <= %.1f) %s\n", ratio, TARGET_RATIO, ratio <= TARGET_RATIO ? "met" : "MISSED");
     std::printf("  pixels that differ between the two frames: %.4f%%\n", differing * 100.0);
+    PrintCold("frame", "SGpu", "raw Direct2D", 1e3, "ms");
 
-    // Text formats and measuring.
-    IDWriteFactory1* factory = g_gpuApp->GetDWriteFactory();
-    const double formatOurs = MicrosecondsPerCall(200, [](int i) {
+    std::printf("text format of an installed family named directly on both sides (Liberation Sans / Mono, "
+                "sizes 10-16, normal and bold) (us per format)\n");
+    std::printf(" warm: interleaved batches of %d, alternating which goes first, %d per side\n", FORMAT_CALLS,
+                BATCHES);
+    std::vector<double> formatOurs;
+    std::vector<double> formatRaw;
+    bench::Interleave(
+        1, BATCHES, [] { return PerCall(FORMAT_CALLS, [](int i) { CreateFormat(0, i); }); },
+        [] { return PerCall(FORMAT_CALLS, [](int i) { CreateFormat(1, i); }); }, &formatOurs, &formatRaw);
+    bench::PrintPair("SGpuApp::CreateTextFormat", bench::Summarise(formatOurs), "IDWriteFactory::CreateTextFormat",
+                     bench::Summarise(formatRaw), 1e6, "us");
+    PrintCold("format", "SGpuApp::CreateTextFormat", "IDWriteFactory::CreateTextFormat", 1e6, "us");
+    // SFont::Create also builds an "ABC" layout and reads the face's
+    // metrics; no direct call does the same, so it has no peer here.
+    const bench::Figure fontCreate = bench::Summarise({PerCall(FORMAT_CALLS, [](int i) {
         SFont made;
         made.Create(i % 2 ? "Segoe UI" : "Consolas", 10.0f + i % 7, i % 3 == 0 ? FONT_BOLD : 0);
-    });
-    const double formatRaw = MicrosecondsPerCall(200, [factory](int i) {
-        IDWriteTextFormat* format = nullptr;
-        factory->CreateTextFormat(i % 2 ? L"Liberation Sans" : L"Liberation Mono", nullptr,
-                                  i % 3 == 0 ? DWRITE_FONT_WEIGHT_BOLD : DWRITE_FONT_WEIGHT_NORMAL,
-                                  DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, 10.0f + i % 7, L"", &format);
-        if (format)
-            format->Release();
-    });
-    const double formatOnly = MicrosecondsPerCall(200, [](int i) {
-        IDWriteTextFormat* format =
-            g_gpuApp->CreateTextFormat(i % 2 ? "Segoe UI" : "Consolas", 10.0f + i % 7, 0, nullptr, nullptr);
-        if (format)
-            format->Release();
-    });
-    const char* texts[] = {"Install", "Update available", "Kandrel 1.1.1 (64-bit)", "Open folder"};
-    const wchar_t* wideTexts[] = {L"Install", L"Update available", L"Kandrel 1.1.1 (64-bit)", L"Open folder"};
-    int checksum = 0;
-    const double measureOurs =
-        MicrosecondsPerCall(2000, [&font, &texts, &checksum](int i) { checksum += font.Measure(texts[i % 4]).x; });
-    IDWriteTextFormat* format = font.GetFormat();
-    const double measureRaw = MicrosecondsPerCall(2000, [factory, format, &wideTexts, &checksum](int i) {
-        IDWriteTextLayout* layout = nullptr;
-        const wchar_t* text = wideTexts[i % 4];
-        factory->CreateTextLayout(text, static_cast<UINT32>(wcslen(text)), format, 1e7f, 1e7f, &layout);
-        DWRITE_TEXT_METRICS metrics = {};
-        if (layout)
-        {
-            layout->GetMetrics(&metrics);
-            layout->Release();
-        }
-        checksum += static_cast<int>(metrics.width);
-    });
-    std::printf("text format: SFont::Create %.1f us (format, \"ABC\" layout and face metrics), "
-                "SGpuApp::CreateTextFormat %.1f us, IDWriteFactory::CreateTextFormat %.1f us\n",
-                formatOurs, formatOnly, formatRaw);
-    std::printf("measure one line: SFont::Measure %.1f us, CreateTextLayout + GetMetrics %.1f us (checksum %d)\n",
-                measureOurs, measureRaw, checksum);
+    })});
+    std::printf(" own cost only, through a replaced family name: SFont::Create %.1f us per font\n",
+                fontCreate.median * 1e6);
 
+    SFont font;
+    MakeFont(&font);
+    int checksum = 0;
+    std::vector<double> measureOurs;
+    std::vector<double> measureRaw;
+    std::printf("measure one line, the same wide texts and format on both sides (us per line)\n");
+    std::printf(" warm: interleaved batches of %d, alternating which goes first, %d per side\n", MEASURE_CALLS,
+                BATCHES);
+    bench::Interleave(
+        1, BATCHES, [&] { return PerCall(MEASURE_CALLS, [&](int i) { checksum += MeasureLine(0, font, i); }); },
+        [&] { return PerCall(MEASURE_CALLS, [&](int i) { checksum += MeasureLine(1, font, i); }); }, &measureOurs,
+        &measureRaw);
+    bench::PrintPair("SFont::Measure", bench::Summarise(measureOurs), "CreateTextLayout + GetMetrics",
+                     bench::Summarise(measureRaw), 1e6, "us");
+    std::printf("  (checksum %d)\n", checksum);
+    PrintCold("measure", "SFont::Measure", "CreateTextLayout + GetMetrics", 1e6, "us");
     return 0;
 }
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::string coldFigure;
+    int coldSide = 0;
+    const bool cold = bench::ColdRequest(argc, argv, &coldFigure, &coldSide);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     g_gpuApp = new SGpuApp;
     int result = 1;
     if (g_gpuApp->Init())
-        result = Run();
+        result = cold ? RunCold(coldFigure, coldSide) : Run();
     else
         std::printf("no Direct3D device\n");
     delete g_gpuApp;

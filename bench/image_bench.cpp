@@ -15,13 +15,13 @@
 #include <lodepng.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "BenchStats.h"
 #include "platform/SImage.h"
 
 // The JPEG decoder is compiled into the platform library (JPEG only, no stdio).
@@ -123,23 +123,20 @@ std::vector<double> Rates(int count, const std::vector<std::function<void()>>& p
         for (size_t p = 0; p < passes.size(); p++)
         {
             int runs = 0;
-            const auto start = std::chrono::steady_clock::now();
+            const bench::Clock::time_point start = bench::Clock::now();
             double seconds = 0.0;
             do
             {
                 passes[p]();
                 runs++;
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                seconds = bench::SecondsSince(start);
             } while (seconds < 0.05);
             rates[p].push_back(runs * count / seconds);
         }
     }
     std::vector<double> medians;
-    for (std::vector<double>& r : rates)
-    {
-        std::sort(r.begin(), r.end());
-        medians.push_back(r[r.size() / 2]);
-    }
+    for (const std::vector<double>& r : rates)
+        medians.push_back(bench::Summarise(r).median);
     return medians;
 }
 

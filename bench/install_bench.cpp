@@ -5,26 +5,29 @@
 // in-memory unpacking (SStream::UnzipAll, a new stream per entry), the zip
 // reader's own path into one reused buffer, and its peer, zlib's one-shot
 // inflate of every entry into one reused buffer (also with the CRC-32 check
-// the reader makes). bench/install_bench.sh runs this program under Wine
-// next to curl, md5sum and unzip on the same files and prints the comparison.
+// the reader makes); the reader and zlib alternate which goes first.
+// bench/install_bench.sh drives this program under Wine and runs curl,
+// md5sum, unzip and bsdtar on the same files between its runs.
 //
-//   install_bench URL WORK_FOLDER RUNS
+//   install_bench URL WORK_FOLDER
 //
-// Prints one line per stage, "stage seconds bytes" (the median of RUNS runs),
-// then "md5 DIGEST".
+// Reads commands from standard input, one a line: "run" makes one run and
+// prints one line per stage, "stage seconds bytes", then "md5 DIGEST" and
+// "end"; the end of the input ends the program. The first run is the first
+// in the process (cold), later ones repeat it (warm).
 #include <windows.h>
 
 #include <zlib.h>
 
 #include <minizip/unzip.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "BenchStats.h"
 #include "core/SDisk.h"
 #include "core/SFile.h"
 #include "core/SMem.h"
@@ -33,24 +36,6 @@
 
 namespace
 {
-
-double Now()
-{
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // zlib's one-shot raw inflate of every deflated entry (a copy for stored ones)
 // into one reused buffer, with or without the CRC-32 check of the result that
@@ -130,88 +115,101 @@ uint64_t ReadEveryEntry(const SMem& archive, SMem& sink)
     return code == ZIP_OK ? produced : 0;
 }
 
+// One run of every stage, printed; false when a stage failed.
+bool Run(int run, const char* url, const std::string& work, std::vector<unsigned char>& output, SMem& sink)
+{
+    const std::string archivePath = work + "\\product.zip";
+    const std::string dest = work + "\\product";
+    SDisk disk;
+    disk.DeleteFolder(dest.c_str(), true, true, false);
+
+    bool downloaded = false;
+    const double download = bench::TimeSeconds([&] {
+        SFile file;
+        SNetwork network;
+        downloaded = file.Open(archivePath.c_str(), true, true, false) && network.Download(&file, url);
+        downloaded = file.Flush() && downloaded;
+        file.Close();
+    });
+    SString md5;
+    const double digest = bench::TimeSeconds([&] { md5 = disk.GetFileMd5(archivePath.c_str()); });
+    bool extracted = false;
+    const double extract =
+        bench::TimeSeconds([&] { extracted = disk.ExtractZip(archivePath.c_str(), dest.c_str()); });
+    if (!downloaded || md5.IsEmpty() || !extracted) {
+        fprintf(stderr, "install_bench: the install failed (download %d, md5 '%s', extract %d)\n", downloaded,
+                md5.GetText(), extracted);
+        return false;
+    }
+
+    SMem archive;
+    archive.LoadFile(archivePath.c_str());
+    const uint64_t archiveBytes = uint64_t(archive.GetSize());
+    bool unpacked = false;
+    const double unpack = bench::TimeSeconds([&] {
+        SArray<SMem*> entries;
+        unpacked = archive.UnzipAll(&entries);
+        entries.DeleteAll();
+    });
+    uint64_t readBytes = 0;
+    uint64_t contentBytes = 0;
+    uint64_t checkedBytes = 0;
+    double reader = 0.0;
+    double inflate = 0.0;
+    double inflateCrc = 0.0;
+    // The reader and its peers take turns at going first.
+    const auto readerTurn = [&] { reader = bench::TimeSeconds([&] { readBytes = ReadEveryEntry(archive, sink); }); };
+    const auto zlibTurn = [&] {
+        inflate = bench::TimeSeconds([&] { contentBytes = InflateEveryEntry(archive, output, false); });
+        inflateCrc = bench::TimeSeconds([&] { checkedBytes = InflateEveryEntry(archive, output, true); });
+    };
+    bench::Alternate(1, [&](int side, int) {
+        if ((side == 0) == (run % 2 == 0))
+            readerTurn();
+        else
+            zlibTurn();
+    });
+    disk.DeleteFolder(dest.c_str(), true, true, false);
+    DeleteFileA(archivePath.c_str());
+    if (!unpacked || contentBytes == 0 || readBytes != contentBytes || checkedBytes != contentBytes) {
+        fprintf(stderr, "install_bench: the archive does not unpack in memory\n");
+        return false;
+    }
+
+    printf("download %.6f %llu\n", download, (unsigned long long)archiveBytes);
+    printf("digest %.6f %llu\n", digest, (unsigned long long)archiveBytes);
+    printf("extract %.6f %llu\n", extract, (unsigned long long)contentBytes);
+    printf("unzip_memory %.6f %llu\n", unpack, (unsigned long long)contentBytes);
+    printf("zip_reader %.6f %llu\n", reader, (unsigned long long)contentBytes);
+    printf("zlib_inflate %.6f %llu\n", inflate, (unsigned long long)contentBytes);
+    printf("zlib_inflate_crc %.6f %llu\n", inflateCrc, (unsigned long long)contentBytes);
+    printf("md5 %s\n", md5.GetText());
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        fprintf(stderr, "usage: install_bench URL WORK_FOLDER RUNS\n");
+    if (argc < 3) {
+        fprintf(stderr, "usage: install_bench URL WORK_FOLDER (commands on standard input)\n");
         return 2;
     }
     const char* url = argv[1];
-    std::string work = argv[2];
-    int runs = std::max(1, atoi(argv[3]));
-    std::string archivePath = work + "\\product.zip";
-    std::string dest = work + "\\product";
-
-    SDisk disk;
-    disk.CreateFolder(work.c_str());
-    std::vector<double> download, digest, extract, unpack, reader, inflate, inflateCrc;
-    uint64_t archiveBytes = 0;
-    uint64_t contentBytes = 0;
-    SString md5;
+    const std::string work = argv[2];
+    SDisk().CreateFolder(work.c_str());
     std::vector<unsigned char> output;
     SMem sink;
-    for (int run = 0; run < runs; ++run) {
-        disk.DeleteFolder(dest.c_str(), true, true, false);
-
-        double start = Now();
-        SFile file;
-        SNetwork network;
-        bool downloaded = file.Open(archivePath.c_str(), true, true, false) && network.Download(&file, url);
-        downloaded = file.Flush() && downloaded;
-        file.Close();
-        download.push_back(Now() - start);
-
-        start = Now();
-        md5 = disk.GetFileMd5(archivePath.c_str());
-        digest.push_back(Now() - start);
-
-        start = Now();
-        bool extracted = disk.ExtractZip(archivePath.c_str(), dest.c_str());
-        extract.push_back(Now() - start);
-        if (!downloaded || md5.IsEmpty() || !extracted) {
-            fprintf(stderr, "install_bench: the install failed (download %d, md5 '%s', extract %d)\n", downloaded,
-                    md5.GetText(), extracted);
-            return 1;
+    char command[64];
+    for (int run = 0; fgets(command, sizeof(command), stdin); ++run) {
+        if (strncmp(command, "run", 3) != 0) {
+            fprintf(stderr, "install_bench: unknown command %s", command);
+            return 2;
         }
-
-        SMem archive;
-        archive.LoadFile(archivePath.c_str());
-        archiveBytes = uint64_t(archive.GetSize());
-
-        start = Now();
-        SArray<SMem*> entries;
-        bool unpacked = archive.UnzipAll(&entries);
-        unpack.push_back(Now() - start);
-        entries.DeleteAll();
-
-        start = Now();
-        uint64_t readBytes = ReadEveryEntry(archive, sink);
-        reader.push_back(Now() - start);
-
-        start = Now();
-        contentBytes = InflateEveryEntry(archive, output, false);
-        inflate.push_back(Now() - start);
-
-        start = Now();
-        uint64_t checkedBytes = InflateEveryEntry(archive, output, true);
-        inflateCrc.push_back(Now() - start);
-        if (!unpacked || contentBytes == 0 || readBytes != contentBytes || checkedBytes != contentBytes) {
-            fprintf(stderr, "install_bench: the archive does not unpack in memory\n");
+        if (!Run(run, url, work, output, sink))
             return 1;
-        }
+        printf("end\n");
+        fflush(stdout);
     }
-    disk.DeleteFolder(dest.c_str(), true, true, false);
-    DeleteFileA(archivePath.c_str());
-
-    printf("download %.6f %llu\n", Median(download), (unsigned long long)archiveBytes);
-    printf("digest %.6f %llu\n", Median(digest), (unsigned long long)archiveBytes);
-    printf("extract %.6f %llu\n", Median(extract), (unsigned long long)contentBytes);
-    printf("unzip_memory %.6f %llu\n", Median(unpack), (unsigned long long)contentBytes);
-    printf("zip_reader %.6f %llu\n", Median(reader), (unsigned long long)contentBytes);
-    printf("zlib_inflate %.6f %llu\n", Median(inflate), (unsigned long long)contentBytes);
-    printf("zlib_inflate_crc %.6f %llu\n", Median(inflateCrc), (unsigned long long)contentBytes);
-    printf("md5 %s\n", md5.GetText());
     return 0;
 }

@@ -2,25 +2,29 @@
 // a temporary file through its progress observer, MD5 check, emptying the
 // product folder, extraction, deletion of the temporary file), against the
 // bare pipeline of install_bench (SNetwork into a file, SDisk::GetFileMd5,
-// SDisk::ExtractZip) on the same archive. The two alternate within every run
-// (their order swapped from run to run), each starting from a missing
-// product folder. The worker's stages are read from the reports it posts to
+// SDisk::ExtractZip) on the same archive. The two alternate within every run,
+// the one named FIRST first in the first run and the order swapped from run
+// to run, each starting from a missing product folder and archive. The worker's stages are read from the reports it posts to
 // a window of this thread: the end of the download (the progress report
 // "installing"), the end of the extraction (the catalogue report to the main
 // window), the end of the thread.
 //
-//   install_update_bench URL WORK_FOLDER RUNS
+//   install_update_bench URL WORK_FOLDER RUNS MD5 pipeline|worker
 //
-// Prints "stage median min max bytes" per stage (seconds), then "md5 DIGEST".
-// bench/install_bench.sh runs it after install_bench.
+// MD5 is the archive's digest, which the worker checks. Prints
+// "phase stage seconds" per stage of every run, phase "cold" for the first
+// run (the first in the process) and "warm" for the others, then the
+// pipeline's "md5 DIGEST". bench/install_bench.sh runs it after install_bench.
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
-#include <vector>
 
+#include "BenchStats.h"
 #include "app/AppCodes.h"
 #include "app/PThreadUpdate.h"
 #include "app/PWorkerReport.h"
@@ -34,37 +38,7 @@ namespace
 
 double Now()
 {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
-
-struct Stage
-{
-    const char* name;
-    std::vector<double> seconds;
-    unsigned long long bytes;
-};
-
-void Print(const Stage& stage)
-{
-    std::vector<double> sorted = stage.seconds;
-    std::sort(sorted.begin(), sorted.end());
-    printf("%s %.6f %.6f %.6f %llu\n", stage.name, sorted[sorted.size() / 2], sorted.front(), sorted.back(),
-           stage.bytes);
-}
-
-unsigned long long FileSize(const std::string& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return std::chrono::duration<double>(bench::Clock::now().time_since_epoch()).count();
 }
 
 // The bare pipeline; false when a step failed.
@@ -157,14 +131,16 @@ bool RunWorker(HWND reports, const char* url, const std::string& userFolder, con
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        fprintf(stderr, "usage: install_update_bench URL WORK_FOLDER RUNS\n");
+    if (argc < 6 || (strcmp(argv[5], "pipeline") != 0 && strcmp(argv[5], "worker") != 0)) {
+        fprintf(stderr, "usage: install_update_bench URL WORK_FOLDER RUNS MD5 pipeline|worker\n");
         return 2;
     }
     const char* url = argv[1];
     // The worker installs only into a folder directly below the user folder.
     std::string userFolder = std::string(argv[2]) + "\\";
     int runs = std::max(1, atoi(argv[3]));
+    const SString expectedMd5 = argv[4];
+    const int pipelineSide = strcmp(argv[5], "pipeline") == 0 ? 0 : 1;
     std::string archive = userFolder + "product.zip";
     std::string pipelineDest = userFolder + "pipeline";
     std::string workerDest = userFolder + "Product\\";
@@ -181,62 +157,44 @@ int main(int argc, char** argv)
 
     SDisk disk;
     disk.CreateFolder(userFolder.c_str());
-    // A first pipeline run, not timed: the digest the worker checks, and a
-    // warm service and file cache for both.
     SString md5;
-    double unused[3];
-    if (!RunPipeline(url, archive, pipelineDest, &md5, &unused[0], &unused[1], &unused[2])) {
-        fprintf(stderr, "install_update_bench: the pipeline failed\n");
-        return 1;
-    }
-    unsigned long long archiveBytes = FileSize(archive);
-
-    Stage download = {"pipeline_download", {}, archiveBytes};
-    Stage digest = {"pipeline_md5", {}, archiveBytes};
-    Stage extract = {"pipeline_extract", {}, archiveBytes};
-    Stage pipelineTotal = {"pipeline_total", {}, archiveBytes};
-    Stage workerDownload = {"worker_download", {}, archiveBytes};
-    Stage workerInstall = {"worker_md5_empty_extract", {}, archiveBytes};
-    Stage workerFinish = {"worker_temp_delete_end", {}, archiveBytes};
-    Stage workerTotal = {"worker_total", {}, archiveBytes};
-    for (int run = 0; run < runs; ++run) {
-        for (int turn = 0; turn < 2; ++turn) {
-            bool pipelineTurn = (turn == 0) == (run % 2 == 0);
-            if (pipelineTurn) {
-                disk.DeleteFolder(pipelineDest.c_str(), true, true, false);
-                double d, m, e;
-                if (!RunPipeline(url, archive, pipelineDest, &md5, &d, &m, &e)) {
-                    fprintf(stderr, "install_update_bench: the pipeline failed\n");
-                    return 1;
-                }
-                download.seconds.push_back(d);
-                digest.seconds.push_back(m);
-                extract.seconds.push_back(e);
-                pipelineTotal.seconds.push_back(d + m + e);
-            } else {
-                disk.DeleteFolder(workerDest.c_str(), true, true, false);
-                double d, i, f;
-                int result = 0;
-                if (!RunWorker(reports, url, userFolder, workerDest, md5, &d, &i, &f, &result)) {
-                    fprintf(stderr, "install_update_bench: the worker failed (result %d)\n", result);
-                    return 1;
-                }
-                workerDownload.seconds.push_back(d);
-                workerInstall.seconds.push_back(i);
-                workerFinish.seconds.push_back(f);
-                workerTotal.seconds.push_back(d + i + f);
+    bool ok = true;
+    bench::Alternate(runs, [&](int side, int run) {
+        if (!ok)
+            return;
+        const char* phase = run == 0 ? "cold" : "warm";
+        if (side == pipelineSide) {
+            disk.DeleteFolder(pipelineDest.c_str(), true, true, false);
+            double d, m, e;
+            ok = RunPipeline(url, archive, pipelineDest, &md5, &d, &m, &e);
+            DeleteFileA(archive.c_str());
+            if (!ok) {
+                fprintf(stderr, "install_update_bench: the pipeline failed\n");
+                return;
             }
+            printf("%s pipeline_download %.6f\n%s pipeline_md5 %.6f\n%s pipeline_extract %.6f\n"
+                   "%s pipeline_total %.6f\n",
+                   phase, d, phase, m, phase, e, phase, d + m + e);
+        } else {
+            disk.DeleteFolder(workerDest.c_str(), true, true, false);
+            double d, i, f;
+            int result = 0;
+            ok = RunWorker(reports, url, userFolder, workerDest, expectedMd5, &d, &i, &f, &result);
+            if (!ok) {
+                fprintf(stderr, "install_update_bench: the worker failed (result %d)\n", result);
+                return;
+            }
+            printf("%s worker_download %.6f\n%s worker_md5_empty_extract %.6f\n%s worker_temp_delete_end %.6f\n"
+                   "%s worker_total %.6f\n",
+                   phase, d, phase, i, phase, f, phase, d + i + f);
         }
-    }
+    });
     disk.DeleteFolder(pipelineDest.c_str(), true, true, false);
     disk.DeleteFolder(workerDest.c_str(), true, true, false);
-    DeleteFileA(archive.c_str());
     DestroyWindow(reports);
     SExit();
-
-    for (const Stage* stage : {&download, &digest, &extract, &pipelineTotal, &workerDownload, &workerInstall,
-                               &workerFinish, &workerTotal})
-        Print(*stage);
+    if (!ok)
+        return 1;
     printf("md5 %s\n", md5.GetText());
     return 0;
 }

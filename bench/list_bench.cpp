@@ -10,11 +10,11 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "BenchStats.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SGuiCell.h"
@@ -42,20 +42,12 @@ void FlushCaches()
         block[i]++;
 }
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    return seconds.count();
-}
-
 // The best of several runs of a frame.
 double BestFrame(const std::function<void()>& frame)
 {
     double best = 1e30;
     for (int i = 0; i < FRAMES; i++)
-        best = std::min(best, Seconds(frame));
+        best = std::min(best, bench::TimeSeconds(frame));
     return best;
 }
 
@@ -86,7 +78,7 @@ double InsertRows(int rows, bool autoUpdate)
     Bench bench;
     bench.list->m_autoUpdate = autoUpdate;
     FlushCaches();
-    return Seconds([&] {
+    return bench::TimeSeconds([&] {
         for (int i = 0; i < rows; i++)
             bench.list->InsertItem("A row of the list", ID_ROOT, ID_LAST, ID_ROOT);
         bench.list->m_autoUpdate = true;
@@ -115,7 +107,7 @@ double ExpandTree(int parents, int children)
     }
     bench.list->m_autoUpdate = true;
     FlushCaches();
-    return Seconds([&] {
+    return bench::TimeSeconds([&] {
         bench.list->ExpandItem(ID_ALL, true, false, false, false);
         bench.list->UpdateScroll();
     });
@@ -126,7 +118,7 @@ double FindMissing(int rows)
     Bench bench;
     FillFlat(bench.list, rows);
     FlushCaches();
-    return Seconds([&] { bench.list->FindItemByText("no such text", ID_FIRST, ID_ROOT, true, true); });
+    return bench::TimeSeconds([&] { bench.list->FindItemByText("no such text", ID_FIRST, ID_ROOT, true, true); });
 }
 
 double DeleteAll(int rows)
@@ -134,7 +126,7 @@ double DeleteAll(int rows)
     Bench bench;
     FillFlat(bench.list, rows);
     FlushCaches();
-    return Seconds([&] { bench.list->DeleteItem(ID_ALL, false); });
+    return bench::TimeSeconds([&] { bench.list->DeleteItem(ID_ALL, false); });
 }
 
 // The best of three runs of a bulk operation on a fresh list.

@@ -12,7 +12,7 @@ PACKAGES=(
   libz-mingw-w64-dev zlib1g-dev libstb-dev googletest rapidjson-dev
   wine wine64 xvfb xauth libgl1-mesa-dri
   fonts-liberation fonts-dejavu-core fonts-wine
-  x11-apps imagemagick zip unzip curl openssl ca-certificates
+  x11-apps imagemagick zip unzip libarchive-tools curl openssl ca-certificates
   nasm
 )
 
