@@ -95,6 +95,28 @@ void SSurface::ReleaseBitmaps()
     }
 }
 
+bool SSurface::UpdatePixels()
+{
+    if (!m_bitmap || !m_image || m_image->IsEmpty() || m_image->GetWidth() != m_width ||
+        m_image->GetHeight() != m_height)
+        return false;
+    const D2D1_RECT_U whole = D2D1::RectU(0, 0, m_width, m_height);
+    uint8_t* pixels = SImage::ConvertToBgra(m_image->GetPixels(), m_width, m_height, m_image->GetBits(), false);
+    bool copied = pixels && SUCCEEDED(m_bitmap->CopyFromMemory(&whole, pixels, m_stride));
+    if (copied && m_premultiplied)
+    {
+        // Without alpha the premultiplied pixels are the same bytes.
+        if (m_image->GetBits() == 32)
+        {
+            SImage::FreePixels(pixels);
+            pixels = SImage::ConvertToBgra(m_image->GetPixels(), m_width, m_height, 32, true);
+        }
+        copied = pixels && SUCCEEDED(m_premultiplied->CopyFromMemory(&whole, pixels, m_stride));
+    }
+    SImage::FreePixels(pixels);
+    return copied;
+}
+
 ID2D1Bitmap* SSurface::GetPremultipliedBitmap()
 {
     if (!m_premultiplied && m_bitmap)

@@ -37,6 +37,12 @@ public:
     bool Create();
     // Releases the device's objects (device loss); the source stays.
     void ReleaseBitmaps();
+    // Copies the image's pixels, changed in place, into the bitmaps made
+    // so far, keeping them. False for a resource surface, without a bitmap,
+    // when the image's size is no longer the bitmaps' size, without memory
+    // or when Direct2D refuses; the bitmaps' pixels are then undefined and
+    // the caller makes the surface again.
+    bool UpdatePixels();
     // The bitmap with straight colour; null until made.
     ID2D1Bitmap* GetBitmap() const { return m_bitmap; }
     // The same pixels premultiplied, for drawing without the blend effect;

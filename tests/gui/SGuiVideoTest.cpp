@@ -319,6 +319,26 @@ TEST(GuiVideoPicture, A640x480ClipFitsA1000x500Control)
     EXPECT_EQ(shown.y, 500);
 }
 
+// The picture's bitmap is kept from paint to paint; after the renderer
+// loses its device the next paint makes it again on the new device.
+TEST(GuiVideoPicture, ThePictureComesBackAfterADeviceLoss)
+{
+    VideoWindow window(320, 240);
+    ASSERT_TRUE(window.video->Open(VideoMediaFile("clip-png.avi").c_str()));
+    window.video->SetLoop(true);
+    ASSERT_TRUE(window.video->Play());
+    ASSERT_TRUE(PumpUntil([&] { return window.PixelAt(160, 120) != 0; }));
+    window.video->SetPaused(true);
+    PumpVideoMessages();
+    const uint32_t picture = window.PixelAt(160, 120);
+    ASSERT_NE(picture, 0u);
+
+    window.m_gpu.SimulateDeviceLossAtNextEndDraw();
+    window.PixelAt(160, 120);
+    EXPECT_EQ(window.PixelAt(160, 120), picture);
+    EXPECT_EQ(window.PixelAt(10, 120), picture);
+}
+
 // A control without area converts nothing: the picture stays until a real
 // size comes back, then frames come at that size again.
 TEST(GuiVideoPicture, ALayoutToNothingKeepsThePictureAndBackRestoresIt)
