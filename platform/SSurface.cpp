@@ -100,10 +100,13 @@ bool SSurface::UpdatePixels()
     if (!m_bitmap || !m_image || m_image->IsEmpty() || m_image->GetWidth() != m_width ||
         m_image->GetHeight() != m_height)
         return false;
+    // One bitmap cannot hold both forms of pixels with alpha.
+    if (m_premultiplied == m_bitmap && m_image->GetBits() == 32)
+        return false;
     const D2D1_RECT_U whole = D2D1::RectU(0, 0, m_width, m_height);
     uint8_t* pixels = SImage::ConvertToBgra(m_image->GetPixels(), m_width, m_height, m_image->GetBits(), false);
     bool copied = pixels && SUCCEEDED(m_bitmap->CopyFromMemory(&whole, pixels, m_stride));
-    if (copied && m_premultiplied)
+    if (copied && m_premultiplied && m_premultiplied != m_bitmap)
     {
         // Without alpha the premultiplied pixels are the same bytes.
         if (m_image->GetBits() == 32)
@@ -120,7 +123,19 @@ bool SSurface::UpdatePixels()
 ID2D1Bitmap* SSurface::GetPremultipliedBitmap()
 {
     if (!m_premultiplied && m_bitmap)
-        m_premultiplied = MakeBitmap(true);
+    {
+        // An image without alpha is the same bytes premultiplied: the plain
+        // bitmap serves for both (one reference each).
+        if (m_image && m_image->GetBits() != 32)
+        {
+            m_premultiplied = m_bitmap;
+            m_premultiplied->AddRef();
+        }
+        else
+        {
+            m_premultiplied = MakeBitmap(true);
+        }
+    }
     return m_premultiplied;
 }
 

@@ -39,15 +39,16 @@ public:
     void ReleaseBitmaps();
     // Copies the image's pixels, changed in place, into the bitmaps made
     // so far, keeping them. False for a resource surface, without a bitmap,
-    // when the image's size is no longer the bitmaps' size, without memory
+    // when the image's size is no longer the bitmaps' size, when an image
+    // that had no alpha has it now and one bitmap serves both, without memory
     // or when Direct2D refuses; the bitmaps' pixels are then undefined and
     // the caller makes the surface again.
     bool UpdatePixels();
     // The bitmap with straight colour; null until made.
     ID2D1Bitmap* GetBitmap() const { return m_bitmap; }
     // The same pixels premultiplied, for drawing without the blend effect;
-    // made from the source on first use. Null without a bitmap or when it
-    // cannot be made.
+    // made from the source on first use, or the plain bitmap itself for an
+    // image without alpha. Null without a bitmap or when it cannot be made.
     ID2D1Bitmap* GetPremultipliedBitmap();
 
     SGpu* GetGpu() const { return m_gpu; }

@@ -127,6 +127,8 @@ TEST_F(SurfaceTest, UpdatePixelsCopiesTheImageIntoTheKeptBitmaps)
         ID2D1Bitmap* premultiplied = surface.GetPremultipliedBitmap();
         ASSERT_NE(plain, nullptr);
         ASSERT_NE(premultiplied, nullptr);
+        // Without alpha one bitmap holds both.
+        EXPECT_EQ(premultiplied == plain, row.bits == 24);
         // The same buffer, new pixels.
         const uint8_t* pixels = image.GetPixels();
         for (int i = 0; i < 6; i++)
@@ -168,6 +170,14 @@ TEST_F(SurfaceTest, UpdatePixelsRefusesWhatItCannotCopyInPlace)
     ASSERT_NE(released.GetBitmap(), nullptr);
     released.ReleaseBitmaps();
     EXPECT_FALSE(released.UpdatePixels());
+
+    // One bitmap held both forms of an opaque image; with alpha they differ.
+    SImage opaque;
+    MakeImage(&opaque, 4, 4, 24, colour);
+    SSurface shared(&gpu, &opaque, false, false);
+    ASSERT_EQ(shared.GetPremultipliedBitmap(), shared.GetBitmap());
+    ASSERT_TRUE(opaque.Create(4, 4, 32));
+    EXPECT_FALSE(shared.UpdatePixels());
 
     SSurface resource(&gpu, SURFACE_TEST_PNG);
     ASSERT_NE(resource.GetBitmap(), nullptr);
