@@ -46,6 +46,8 @@ constexpr ID LAST_NO_ITEM_ID = 30;
 
 // How long an activation waits for the start-up worker to stop.
 constexpr DWORD INIT_WORKER_STOP_MS = 5000;
+// How long the exit waits for it.
+constexpr DWORD EXIT_WORKER_STOP_MS = 2000;
 
 constexpr int KEY_ENTER = 13;
 
@@ -53,15 +55,19 @@ constexpr int KEY_ENTER = 13;
 
 PApp::PApp()
     : TOOL_PLAY(nullptr), TOOL_DETAILS(nullptr), TOOL_INSTALL(nullptr), TOOL_UNINSTALL(nullptr),
-      TOOL_LOCATION(nullptr), TOOL_HIDE(nullptr), TOOL_DOWNLOAD(nullptr), APPS(nullptr), clientCurrent(false)
+      TOOL_LOCATION(nullptr), TOOL_HIDE(nullptr), TOOL_DOWNLOAD(nullptr), APPS(nullptr), clientCurrent(false),
+      initWorker(new PThreadInit)
 {
     data.pathExists = PPathExists;
 }
 
 PApp::~PApp()
 {
-    // The worker reads its own copies only; it is stopped by its destructor,
-    // which runs first of the members.
+    // The worker reads its own copies only. Deleting a run that is still
+    // going would wait for it without limit (it is never cut short), so one
+    // that outlasts the wait is let go instead of deleted.
+    if (!initWorker->StopAndWait(EXIT_WORKER_STOP_MS))
+        initWorker.release();
 }
 
 // --- Window events -----------------------------------------------------------
@@ -290,18 +296,18 @@ void PApp::Init()
     // The files are read, and the worker's members refilled, only once a run
     // still going has ended; one that does not end in time keeps its members
     // and is left to finish.
-    bool workerIdle = initWorker.StopAndWait(INIT_WORKER_STOP_MS);
+    bool workerIdle = initWorker->StopAndWait(INIT_WORKER_STOP_MS);
     LoadUserList();
     LoadCatalogue();
     if (!workerIdle)
         return;
-    initWorker.catalogue.CopyFrom(&data.catalogue);
-    initWorker.dbJsnPath = data.dbJsnPath;
-    initWorker.dbZipPath = data.dbZipPath;
-    initWorker.catalogueUrl = PServiceAddress(SERVICE_CATALOGUE);
-    initWorker.thumbnailsUrl = PServiceAddress(SERVICE_THUMBNAILS);
-    initWorker.target = m_hwnd;
-    initWorker.Start();
+    initWorker->catalogue.CopyFrom(&data.catalogue);
+    initWorker->dbJsnPath = data.dbJsnPath;
+    initWorker->dbZipPath = data.dbZipPath;
+    initWorker->catalogueUrl = PServiceAddress(SERVICE_CATALOGUE);
+    initWorker->thumbnailsUrl = PServiceAddress(SERVICE_THUMBNAILS);
+    initWorker->target = m_hwnd;
+    initWorker->Start();
 }
 
 void PApp::LoadUserList()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/PAppData.h"
 #include "app/PThreadInit.h"
@@ -21,8 +22,9 @@ class PApp : public SGui
 {
 public:
     PApp();
-    // Stops the start-up worker (PThreadInit's destructor) before the data
-    // it was copied from go; the thumbnails were deleted by the owner.
+    // Asks the start-up worker to stop and waits for it up to 2 s; the
+    // thumbnails were deleted by the owner. A run still going after that
+    // keeps its object (see the member).
     ~PApp() override;
 
     int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
@@ -76,7 +78,11 @@ public:
     // The start-up worker confirmed this client's version: installs allowed.
     bool clientCurrent;
     PAPP_DATA data;
-    PThreadInit initWorker;
+    // The start-up worker. At exit a run that does not end within the wait
+    // (a download that receives nothing cannot see the stop request) is let
+    // go with its object, which its thread still uses: it stores and posts
+    // nothing more and ends with the process at the latest.
+    std::unique_ptr<PThreadInit> initWorker;
 
 private:
     void OnLayout();

@@ -18,7 +18,7 @@ PThreadInit::PThreadInit() : target(nullptr)
 PThreadInit::~PThreadInit()
 {
     // Run reads the members: the thread must end before they go.
-    Stop(STOP_WAIT);
+    Stop(INFINITE);
 }
 
 bool PThreadInit::StopAndWait(DWORD milliseconds)

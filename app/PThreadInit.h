@@ -23,7 +23,10 @@ class PThreadInit : public SThread
 {
 public:
     PThreadInit();
-    // Stops a run that is still going (SThread::Stop with STOP_WAIT).
+    // Asks a run that is still going to stop and waits for it to end, however
+    // long that takes: the run uses the members, and a busy thread is never
+    // terminated. An owner that cannot wait lets a running object go instead
+    // of deleting it.
     ~PThreadInit() override;
 
     bool Run() override;

@@ -7,7 +7,9 @@
 # scripts/wine-env.sh, then times on the same archive: curl + md5sum + unzip
 # natively, and install_bench.exe (SNetwork + SDisk::GetFileMd5 +
 # SDisk::ExtractZip, with zlib's inflate as the extraction's peer) under Wine.
-# Prints MB/s per stage (medians of RUNS runs, default 3) and the ratios.
+# Prints MB/s per stage (medians of RUNS runs, default 3) and the ratios;
+# with bench/install_update_bench.exe built, also the install through the
+# install worker against the bare pipeline, interleaved (median, min, max).
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -67,7 +69,7 @@ median() { printf '%s\n' "$@" | sort -g | awk '{v[NR]=$1} END {print v[int((NR+1
 curl_t=(); md5_t=(); unzip_t=()
 for _ in $(seq "$runs"); do
   rm -rf "$work/native/product"
-  t0=$(now); curl -s -S -f -o "$work/native/product.zip" "$url"
+  t0=$(now); curl -s -S -f --cacert "$build/test-ca/ca.pem" -o "$work/native/product.zip" "$url"
   t1=$(now); native_md5=$(md5sum "$work/native/product.zip" | cut -d' ' -f1)
   t2=$(now); unzip -q -o "$work/native/product.zip" -d "$work/native/product"
   t3=$(now)
@@ -82,6 +84,13 @@ wine "$build/bench/install_bench.exe" "$url" "$windows_work" "$runs" | tr -d '\r
 # cache folder: drop the bench's copies of the archive, or every run leaves
 # its size behind in the prefix.
 rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Local/Microsoft/Windows/INetCache/Content.IE5/*/bench-product*
+# The same install through the install worker, interleaved with the bare
+# pipeline inside one program, when it is built.
+update_bench="$build/bench/install_update_bench.exe"
+if [ -x "$update_bench" ]; then
+  wine "$update_bench" "$url" "$windows_work" "$runs" | tr -d '\r' > "$work/worker.txt"
+  rm -f "$WINEPREFIX"/drive_c/users/*/AppData/Local/Microsoft/Windows/INetCache/Content.IE5/*/bench-product*
+fi
 rm -rf "$work/native"
 
 stage() { awk -v s="$1" -v f="$2" '$1 == s {print $f}' "$work/windows.txt"; }
@@ -112,3 +121,21 @@ awk -v ab="$archive_bytes" -v cb="$content_bytes" \
   printf "extraction to files / zlib inflate speed: %.2fx\n", zi / ex
   printf "whole pipeline: %.3f s against %.3f s native: %.2fx the native time (target <= 2)\n", ours, native, ours / native
 }'
+
+if [ -s "$work/worker.txt" ]; then
+  worker_md5=$(awk '$1 == "md5" {print $2}' "$work/worker.txt")
+  [ "$worker_md5" = "$native_md5" ] || { echo "install_bench: MD5 differs: $worker_md5 vs $native_md5" >&2; exit 1; }
+  echo
+  awk -v runs="$runs" 'BEGIN {
+    mb = 1048576
+    printf "install worker against the bare pipeline, interleaved, %d runs (seconds; MB/s of the archive)\n", runs
+    printf "%-32s %9s %9s %9s %9s\n", "stage", "MB/s", "median", "min", "max"
+  }
+  $1 != "md5" {
+    printf "%-32s %9.1f %9.3f %9.3f %9.3f\n", $1, $5 / mb / $2, $2, $3, $4
+    median[$1] = $2
+  }
+  END {
+    printf "worker / pipeline (medians): %.2fx\n", median["worker_total"] / median["pipeline_total"]
+  }' "$work/worker.txt"
+fi

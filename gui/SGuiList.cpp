@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "gui/GuiCodes.h"
+#include "gui/SGui.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
+#include "gui/SGuiText.h"
+#include "gui/SGuiTip.h"
+#include "platform/SModifierKeys.h"
 
 static_assert(static_cast<int>(LIST_NOTIFY_SELECT) == static_cast<int>(CTRL_NOTIFY_LIST_SELECT), "the model's codes are the toolkit's");
 static_assert(static_cast<int>(LIST_NOTIFY_MOVE) == static_cast<int>(CTRL_NOTIFY_LIST_MOVE), "the model's codes are the toolkit's");
@@ -65,7 +69,52 @@ bool SGuiList::Create(uint64_t style)
 
 int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
 {
-    if (code == CTRL_EVENT_LAYOUT)
+    switch (code)
+    {
+    case CTRL_EVENT_KEYDOWN:
+        // The modifiers as they are at this moment; Ctrl counts only with
+        // Alt up.
+        if (HandleKey(static_cast<int>(a), SGetModifierKeys()))
+            Repaint();
+        break;
+    case CTRL_EVENT_LDOWN:
+    case CTRL_EVENT_MDOWN:
+    case CTRL_EVENT_RDOWN:
+    case CTRL_EVENT_LCLICK:
+    case CTRL_EVENT_RCLICK:
+    {
+        if (code != CTRL_EVENT_LCLICK && !(m_option & LIST_OPTION_NOFOCUS))
+        {
+            if (SGui* window = GetWindow())
+                window->SetFocusCtrl(this, true);
+        }
+        if (!a || code == CTRL_EVENT_MDOWN)
+            break;
+        const VEC2 point = *reinterpret_cast<const VEC2*>(a);
+        const bool right = code == CTRL_EVENT_RDOWN || code == CTRL_EVENT_RCLICK;
+        OnMouseButton(point, right ? 1 : 0, code == CTRL_EVENT_LDOWN || code == CTRL_EVENT_RDOWN);
+        if (code == CTRL_EVENT_RCLICK)
+            Notify(CTRL_NOTIFY_LIST_CONTEXT, reinterpret_cast<int64_t>(&point), 0, nullptr);
+        break;
+    }
+    case CTRL_EVENT_MOVE_MOUSE:
+        if (a)
+            OnHover(*reinterpret_cast<const VEC2*>(a));
+        break;
+    case CTRL_EVENT_LEAVE:
+        OnHover(VEC2{-1, -1});
+        break;
+    case CTRL_EVENT_WHEEL:
+        if (!(m_option & LIST_OPTION_NOWHEEL) && !m_editing)
+        {
+            m_scrollY += a == 1 ? m_scrollStepY : -m_scrollStepY;
+            // A content shorter than the view keeps the position at 0.
+            m_scrollX = std::max(0, std::min(m_scrollX, m_contentWidth - m_viewWidth));
+            m_scrollY = std::max(0, std::min(m_scrollY, m_contentHeight - m_viewHeight));
+            Repaint();
+        }
+        break;
+    case CTRL_EVENT_LAYOUT:
     {
         // The list scrolls down by whole rows: its view height is in rows.
         int width = 0;
@@ -77,38 +126,96 @@ int64_t SGuiList::OnEvent(int code, int64_t a, int64_t b, void* data)
                 width = 0;
         }
         SetViewSize(width, GetInnerHeight() / GetPitch());
+        break;
+    }
+    default:
+        break;
     }
     return SGuiBase::OnEvent(code, a, b, data);
 }
 
-bool SGuiList::OnBeginDrag(SGuiListItem*)
+void SGuiList::OnMouseButton(VEC2 point, int button, bool pressed)
 {
-    return true;
+    MouseButton(point, button, pressed, SGetModifierKeys());
+    Repaint();
 }
 
-bool SGuiList::OnCanDrop(SGuiListItem*, SGuiListItem*, bool, bool, int64_t)
+void SGuiList::OnHover(VEC2 point)
 {
-    return true;
+    if (UpdateHover(point))
+        Repaint();
+    const SGuiListHit* hit = m_hover.hit;
+    const bool icon = hit && m_hover.kind == LIST_HIT_ICON && hit->cell && hit->cell->enabled &&
+                      m_hover.index >= 0 && m_hover.index < hit->iconRects.GetCount();
+    if (!icon)
+    {
+        SHideTooltip();
+        return;
+    }
+    const SString tip = hit->cell->GetIconTip(m_hover.index);
+    if (tip.IsEmpty())
+        return;
+    if (g_tooltip && g_tooltip->m_visible && g_tooltip->GetLabel() && g_tooltip->GetLabel()->GetCaption() == tip)
+        return;
+    SGui* window = GetWindow();
+    if (!window || !m_cell)
+        return;
+    // Below the icon, 2 pixels left of its left edge.
+    const REC2& rect = hit->iconRects[m_hover.index];
+    VEC2 corner = {m_cell->m_rect.x + rect.x - 2, m_cell->m_rect.y + rect.y + rect.h};
+    window->MapToScreen(&corner);
+    SShowTooltip(window, static_cast<int>(corner.x), static_cast<int>(corner.y), tip.GetText());
 }
 
-bool SGuiList::OnDrop(SGuiListItem*, SGuiListItem*, bool, bool, int64_t)
+void SGuiList::Repaint()
 {
-    return true;
+    SGui* window = GetWindow();
+    if (m_visible && window)
+        window->Invalidate();
 }
 
-int64_t SGuiList::OnDropped(SGuiListItem*, SGuiListItem*, bool, bool, int64_t, ID)
+int64_t SGuiList::NotifyDrag(int code, const SGuiListItem* row, const SGuiListItem* target, bool asChild,
+                             bool after, int64_t data, ID movedId)
 {
-    return 0;
+    LISTCTRL_NOTIFY notify = {};
+    notify.arg[0] = row ? row->id : ID_NONE;
+    notify.arg[1] = target ? target->id : ID_NONE;
+    notify.arg[2] = asChild ? 1 : 0;
+    notify.arg[3] = after ? 1 : 0;
+    notify.arg[4] = data;
+    notify.arg[5] = movedId;
+    return Notify(code, 0, 0, &notify);
 }
 
-int64_t SGuiList::OnDragCancel(SGuiListItem*)
+bool SGuiList::OnBeginDrag(SGuiListItem* row)
 {
-    return 0;
+    return NotifyDrag(CTRL_NOTIFY_LIST_DRAG_BEGIN, row, nullptr, false, false, 0, 0) == 0;
 }
 
-int SGuiList::CompareItems(SGuiListItem*, SGuiListItem*, ID, int64_t, int)
+bool SGuiList::OnCanDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data)
 {
-    return 0;
+    return NotifyDrag(CTRL_NOTIFY_LIST_DRAG_OVER, row, target, asChild, after, data, 0) == 0;
+}
+
+bool SGuiList::OnDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data)
+{
+    return NotifyDrag(CTRL_NOTIFY_LIST_DROP, row, target, asChild, after, data, 0) == 0;
+}
+
+int64_t SGuiList::OnDropped(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data,
+                            ID movedId)
+{
+    return NotifyDrag(CTRL_NOTIFY_LIST_DROPPED, row, target, asChild, after, data, movedId);
+}
+
+int64_t SGuiList::OnDragCancel(SGuiListItem* row)
+{
+    return NotifyDrag(CTRL_NOTIFY_LIST_DRAG_CANCEL, row, nullptr, false, false, 0, 0);
+}
+
+int SGuiList::CompareItems(SGuiListItem* row, SGuiListItem* other, ID column, int64_t, int kind)
+{
+    return CompareRows(row, other, column, kind);
 }
 
 LIST_VIEW SGuiList::GetListView() const

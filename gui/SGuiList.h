@@ -31,19 +31,40 @@ public:
     // one default column.
     bool Create(uint64_t style) override;
     void Draw(SGpu* gpu, REC2* inner) override;
-    // The view size on CTRL_EVENT_LAYOUT (pixels across, whole rows down);
-    // every event then goes to the base.
+    // A press takes the keyboard focus (not with LIST_OPTION_NOFOCUS); left
+    // and right presses and clicks go to OnMouseButton, a right click then
+    // sends CTRL_NOTIFY_LIST_CONTEXT (a = the click point); pointer moves
+    // and leaving go to OnHover. The keys (SListModel::HandleKey with the
+    // modifiers of the moment), the
+    // wheel (4 rows, not with LIST_OPTION_NOWHEEL or while a cell is being
+    // edited) and the view size on CTRL_EVENT_LAYOUT (pixels across, whole
+    // rows down); every event then goes to the base, whose answer is the
+    // list's.
     int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
 
+    // One button event (0 left, 1 right; pressed, else a click) at a point
+    // in control coordinates, with the modifiers of the moment; repaints.
+    void OnMouseButton(VEC2 point, int button, bool pressed);
+    // The pointer moved to the point ((-1, -1): it left): the hover and the
+    // hot row follow, and over an icon with a tip of an enabled cell that
+    // tip shows below the icon; elsewhere the tooltip hides.
+    void OnHover(VEC2 point);
+
     // --- Row drags and sorting, in this order -----------------------------------
-    // Until the list handles pointer drags these send nothing: they allow
-    // every drag and drop and answer 0.
+    // Each sends its notification (data: LISTCTRL_NOTIFY with the row
+    // identifiers, 1 for as child and after, the data value, and for
+    // CTRL_NOTIFY_LIST_DROPPED the identifier after the move) to the owner
+    // and then to the parent control's OnNotify (the list's own without
+    // one); only the owner's answer counts: a nonzero answer refuses the
+    // drag, the target or the drop.
     virtual bool OnBeginDrag(SGuiListItem* row);
     virtual bool OnCanDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data);
     virtual bool OnDrop(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data);
     virtual int64_t OnDropped(SGuiListItem* row, SGuiListItem* target, bool asChild, bool after, int64_t data,
                               ID movedId);
     virtual int64_t OnDragCancel(SGuiListItem* row);
+    // SListModel::CompareRows; nothing in the toolkit sorts: for subclasses
+    // and applications.
     virtual int CompareItems(SGuiListItem* row, SGuiListItem* other, ID column, int64_t unused, int kind);
 
     // --- Drawing steps ----------------------------------------------------------
@@ -93,6 +114,11 @@ private:
     void DrawExpandIcon(SGpu* gpu, const REC2& rect, const SGuiListItem* item);
     void DrawMarkup(SGpu* gpu, REC2* rect, const SGuiListSub* cell, uint32_t color, bool selected);
     bool HasImage(int index) const;
+    // One drag notification; the owner's answer.
+    int64_t NotifyDrag(int code, const SGuiListItem* row, const SGuiListItem* target, bool asChild, bool after,
+                       int64_t data, ID movedId);
+    // Asks the window for a repaint while the control is visible.
+    void Repaint();
 
     // Set by Draw for its steps: whether the list has the keyboard focus,
     // the total width of the columns, and per depth whether the row being

@@ -33,12 +33,12 @@ extern "C" {
 #include "gui/SGuiFactory.h"
 #include "platform/SDrawGeometry.h"
 #include "platform/SGpu.h"
+#include "platform/SMediaInput.h"
 #include "platform/SMediaServices.h"
 #include "platform/SSurface.h"
 
 namespace
 {
-constexpr int IO_BUFFER_BYTES = 32768;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -181,35 +181,6 @@ bool SGuiVideo::IsPaused()
 // ---------------------------------------------------------------------------
 // [Opening]
 
-int SGuiVideo::ReadInput(void* opaque, uint8_t* buffer, int size)
-{
-    const int got = static_cast<SGuiVideo*>(opaque)->m_file.ReadRaw(buffer, size);
-    return got > 0 ? got : AVERROR_EOF;
-}
-
-int64_t SGuiVideo::SeekInput(void* opaque, int64_t offset, int whence)
-{
-    SFile& file = static_cast<SGuiVideo*>(opaque)->m_file;
-    switch (whence & ~AVSEEK_FORCE)
-    {
-    case AVSEEK_SIZE:
-        return file.GetSize64();
-    case SEEK_SET:
-        break;
-    case SEEK_CUR:
-        offset += file.Tell64();
-        break;
-    case SEEK_END:
-        offset += file.GetSize64();
-        break;
-    default:
-        return -1;
-    }
-    if (offset < 0)
-        return -1;
-    return file.Seek64(offset);
-}
-
 bool SGuiVideo::Open(const char* path)
 {
     Close();
@@ -220,28 +191,11 @@ bool SGuiVideo::Open(const char* path)
         Close();
         return false;
     }
-    uint8_t* ioBuffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_BYTES));
-    if (ioBuffer)
-    {
-        m_input = avio_alloc_context(ioBuffer, IO_BUFFER_BYTES, 0, this, ReadInput, nullptr, SeekInput);
-        if (!m_input)
-            av_free(ioBuffer);
-    }
-    AVFormatContext* format = m_input ? avformat_alloc_context() : nullptr;
-    if (!format)
+    if (!SOpenMediaInput(&m_file, m_path.GetPath().GetText(), &m_input, &m_format))
     {
         Close();
         return false;
     }
-    format->pb = m_input;
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // A failed open frees the context and clears the pointer.
-    if (avformat_open_input(&format, m_path.GetPath().GetText(), nullptr, nullptr) < 0)
-    {
-        Close();
-        return false;
-    }
-    m_format = format;
 
     const AVCodec* decoder = nullptr;
     if (avformat_find_stream_info(m_format, nullptr) < 0 ||
@@ -287,15 +241,7 @@ void SGuiVideo::Close()
     // What a measurement of the steps on the stopped control left.
     FreeDecoderState();
     avcodec_free_context(&m_codec);
-    // Frees the context and clears the pointer; the custom input stays ours.
-    avformat_close_input(&m_format);
-    if (m_input)
-    {
-        // FFmpeg may have replaced the buffer it was given: free the one the
-        // context holds now.
-        av_freep(&m_input->buffer);
-        avio_context_free(&m_input);
-    }
+    SCloseMediaInput(&m_input, &m_format);
     m_audio.Close();
     m_path = SPath();
     m_file.Close();

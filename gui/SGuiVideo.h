@@ -174,8 +174,6 @@ private:
     // The control of this serial number among the window's controls.
     static SGuiVideo* FindInWindow(SGui* window, int serial);
 
-    static int ReadInput(void* opaque, uint8_t* buffer, int size);
-    static int64_t SeekInput(void* opaque, int64_t offset, int whence);
 
     // Guards stopRequest, paused, loop, the play count, every call into the
     // video's FFmpeg contexts and the thread's clock. Taken before sizeLock

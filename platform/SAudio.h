@@ -146,8 +146,6 @@ private:
 
     // The input context's callbacks: the file through SFile, so paths in the
     // active code page open (FFmpeg's own file input expects UTF-8).
-    static int ReadInput(void* opaque, uint8_t* buffer, int size);
-    static int64_t SeekInput(void* opaque, int64_t offset, int whence);
     bool IsOwnThread() const;
 
     bool m_loop;

@@ -470,6 +470,7 @@ bool SListModel::DeleteItem(ID id, bool notify)
         m_hover.Clear();
     if (m_valueDragCell && m_valueDragCell->item == row)
         m_valueDragCell = nullptr;
+    ForgetRow(rowId);
     const bool displayed = IsDisplayed(row);
     row->parent->children.RemoveValue(row);
     m_items.Remove(rowId);
@@ -512,9 +513,21 @@ void SListModel::DropSubtrees(SGuiListItem* parent)
             m_hover.Clear();
         if (m_valueDragCell && m_valueDragCell->item == row)
             m_valueDragCell = nullptr;
+        ForgetRow(row->id);
         stack.insert(stack.end(), row->children.begin(), row->children.end());
     }
     parent->children.DeleteAll();
+}
+
+void SListModel::ForgetRow(ID id)
+{
+    // The row under the pointer and the drop target are looked up by
+    // identifier; a deleted row is neither. A dragged row that vanished is
+    // noticed by the drag itself.
+    if (m_hotId == id)
+        m_hotId = ID_NONE;
+    if (m_dropId == id)
+        m_dropId = ID_NONE;
 }
 
 bool SListModel::DeleteChildren(ID id, bool notify)

@@ -420,6 +420,47 @@ public:
     ID GetFocusId() const { return m_focusId; }
     bool IsRowSelected(const SGuiListItem* row) const;
 
+    // --- Sorting -------------------------------------------------------------------------
+    // -1, 0 or 1 as the row's cell in the column sorts before, with or after
+    // the other's: kind 1 by text, 2 by key (both case-sensitive collation,
+    // a prefix first), 3 by value; other kinds 0. A row without a cell there
+    // (or no row) sorts first; two without are equal.
+    static int CompareRows(const SGuiListItem* row, const SGuiListItem* other, ID column, int kind);
+
+    // --- Keyboard ------------------------------------------------------------------------
+    // The row the Up key goes to from the row: its previous sibling, or, when
+    // that sibling is expanded and shown, the row reached through last
+    // children down to a collapsed or childless one; for a first child its
+    // parent. ID_NONE when that would be the root or the row is missing.
+    ID GetRowAbove(ID id) const;
+    // The row the Down key goes to: the first child of an expanded row with
+    // children, else the next sibling of the row or of its nearest ancestor
+    // that has one; ID_NONE at the end.
+    ID GetRowBelow(ID id) const;
+    // Type-ahead: the first child of the focus row's parent (of the root when
+    // no real row has the focus) whose first-column text starts with the
+    // letter, ignoring case; ID_NONE when there is none.
+    ID FindRowByLetter(char letter) const;
+    // The keys that act on the model alone: Up, Down, Left, Right, Delete,
+    // Ctrl+A and type-ahead, with the modifier mask of the moment (1 Shift,
+    // 2 Ctrl without Alt, 4 Alt). True when the key was acted on (the caller
+    // repaints).
+    bool HandleKey(int key, int modifiers);
+
+    // --- Mouse -----------------------------------------------------------------------------
+    // One button event at a point in control coordinates: button 0 left, 1
+    // right; pressed for the button going down, else a click. A press
+    // selects (a range with Shift, a toggle with Ctrl, with multiple
+    // selection); a press outside every row clears the selection. A click
+    // on a value area, expand icon, cell icon or check box of an enabled
+    // cell acts on it and tells the owner. The modifier mask as for
+    // HandleKey.
+    void MouseButton(VEC2 point, int button, bool pressed, int modifiers);
+    // The pointer moved to the point ((-1, -1) when it left): the hover
+    // record and, with LIST_OPTION_HIGHLIGHT, the hot row follow. True when
+    // either changed.
+    bool UpdateHover(VEC2 point);
+
     // --- Fields ----------------------------------------------------------------------
     int m_rowHeight;
     int m_indent;
@@ -466,6 +507,8 @@ private:
     // Deletes every row below the parent without notifications, taking them
     // out of the identifier map, the hover and the value drag.
     void DropSubtrees(SGuiListItem* parent);
+    // A row is being deleted: the hot row and the drop target no longer name it.
+    void ForgetRow(ID id);
     // The content size from a known row count.
     void ApplyScroll(int rows);
     // After a row was added or removed: keeps the displayed-row count
@@ -476,6 +519,9 @@ private:
     template <class Match>
     ID FindBy(const SGuiListItem* parent, ID column, Match match) const;
     void SendSelect(int64_t a, ID row, int selected, int kind);
+    // Shift-click: the anchor's siblings from the anchor towards the row,
+    // up to and including it, added to the selection.
+    void AddRange(ID clickedId);
 
     SListHost* m_host;
     SGuiListItem* m_root;

@@ -211,6 +211,27 @@ ID SListModel::SelectItemByText(const char* text, ID column)
     return ID_NONE;
 }
 
+// --- Sorting --------------------------------------------------------------------------------
+
+int SListModel::CompareRows(const SGuiListItem* row, const SGuiListItem* other, ID column, int kind)
+{
+    const SGuiListSub* a = row ? row->GetSubItem(column) : nullptr;
+    const SGuiListSub* b = other ? other->GetSubItem(column) : nullptr;
+    if (kind < 1 || kind > 3)
+        return 0;
+    if (!a || !b)
+        return (a ? 1 : 0) - (b ? 1 : 0);
+    switch (kind)
+    {
+    case 1:
+        return SCollateCompare(a->text, b->text, false);
+    case 2:
+        return SCollateCompare(a->key, b->key, false);
+    default:
+        return a->value < b->value ? -1 : (a->value > b->value ? 1 : 0);
+    }
+}
+
 // --- Property rows ----------------------------------------------------------------------------
 
 ID SListModel::AddProperty(uint64_t type, const char* name, const char* value, const char* defaultText, ID parent)

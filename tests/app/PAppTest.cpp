@@ -23,6 +23,7 @@
 #include "gui/SInit.h"
 #include "platform/SWndApp.h"
 #include "tests/app/ServiceFixture.h"
+#include "tests/platform/DesktopInputLock.h"
 
 // The main window built as the program builds it, from the layout linked into
 // this test program, with the framework started once per test process.
@@ -336,6 +337,9 @@ public:
     std::unique_ptr<RecordingApp> app;
 
 private:
+    // The window takes the foreground and the focus (activation, message
+    // boxes, launches): held before the folder, for the whole test.
+    DesktopInputLock m_input;
     HANDLE m_mutex;
     std::string m_folder;
 };
@@ -834,17 +838,17 @@ TEST_F(PAppServiceTest, ActivationDuringAStalledSynchronisation)
     RecordingApp* app = m_harness->CreateApp();
     // The service logs a request once it has answered it.
     PumpUntil([]() { return false; }, 3000);
-    ASSERT_TRUE(app->initWorker.IsRunning());
+    ASSERT_TRUE(app->initWorker->IsRunning());
 
     m_harness->Activate();
-    EXPECT_TRUE(app->initWorker.IsRunning());
+    EXPECT_TRUE(app->initWorker->IsRunning());
     EXPECT_EQ(earlier, Requests(CATALOGUE));
     EXPECT_EQ(old, ReadWholeFile(m_harness->Path("db.jsn")));
     EXPECT_EQ((std::vector<std::string>{"# " APP_SECTION_AVAILABLE, "Product 1\n1.0"}), m_harness->GridItems());
-    EXPECT_TRUE(app->initWorker.IsRunning());
+    EXPECT_TRUE(app->initWorker->IsRunning());
 
     SetFault(CATALOGUE, nullptr);
-    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker.IsRunning(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker->IsRunning(); }, 30000));
     Sleep(200);
     Pump();
     EXPECT_EQ(earlier + 1, Requests(CATALOGUE));
@@ -854,7 +858,7 @@ TEST_F(PAppServiceTest, ActivationDuringAStalledSynchronisation)
 
     // The next activation synchronises again, once.
     m_harness->Activate();
-    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker.IsRunning(); }, 30000));
+    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker->IsRunning(); }, 30000));
     Sleep(200);
     Pump();
     EXPECT_EQ(earlier + 2, Requests(CATALOGUE));
@@ -875,18 +879,88 @@ TEST_F(PAppServiceTest, ActivationDuringASlowSynchronisationStartsItAgain)
     SetFault(CATALOGUE, "rate:250000");
     RecordingApp* app = m_harness->CreateApp();
     PumpUntil([]() { return false; }, 2000);
-    ASSERT_TRUE(app->initWorker.IsRunning());
+    ASSERT_TRUE(app->initWorker->IsRunning());
     m_harness->Activate();
     // The first run ended without a report, so the codes below are the new
     // run's.
-    EXPECT_TRUE(app->initWorker.IsRunning());
+    EXPECT_TRUE(app->initWorker->IsRunning());
     EXPECT_TRUE(app->workerCodes.empty());
     SetFault(CATALOGUE, nullptr);
-    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker.IsRunning(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker->IsRunning(); }, 60000));
     Sleep(200);
     Pump();
     EXPECT_EQ((std::vector<int>{APP_WORKER_CATALOGUE, APP_WORKER_CLIENT_CURRENT}), app->workerCodes);
     EXPECT_EQ(served, ReadWholeFile(m_harness->Path("db.jsn")));
+}
+
+// At exit the start-up worker is asked to stop and waited for up to 2 s.
+// The window is destroyed with a run under way; the thread is watched
+// through a handle of its own, so the test never touches an object the exit
+// may have deleted.
+class PAppExitTest : public PAppServiceTest
+{
+protected:
+    // Builds the window over an old catalogue with the service's catalogue
+    // under the fault, destroys the window once its run is under way, then
+    // the object, as the program's end does, and answers how long the
+    // object's destruction took. m_thread is the run's thread.
+    DWORD DestroyDuringTheRun(const char* fault)
+    {
+        EXPECT_TRUE(WriteWholeFile(m_harness->Path("db.jsn"), m_old));
+        // At the slow rate the whole catalogue takes about 12 s.
+        Serve(CATALOGUE, CatalogueText({MakeProduct(1), MakeProduct(2)}) + std::string(3000000, ' '));
+        SetFault(CATALOGUE, fault);
+        RecordingApp* app = m_harness->CreateApp();
+        PumpUntil([]() { return false; }, 1500);
+        DestroyWindow(app->m_hwnd);
+        Pump();
+        m_worker = app->initWorker.get();
+        EXPECT_TRUE(m_worker->IsRunning());
+        m_thread = OpenThread(SYNCHRONIZE, FALSE, m_worker->GetThreadId());
+        EXPECT_NE(nullptr, m_thread);
+        DWORD start = GetTickCount();
+        m_harness->DestroyApp();
+        return GetTickCount() - start;
+    }
+    void TearDown() override
+    {
+        if (m_thread)
+            CloseHandle(m_thread);
+        PAppServiceTest::TearDown();
+    }
+
+    const std::string m_old = CatalogueText({MakeProduct(1)});
+    PThreadInit* m_worker = nullptr;
+    HANDLE m_thread = nullptr;
+};
+
+// A download that receives nothing cannot see the request: the exit goes on
+// after the wait without cutting the thread short, and the run, whose
+// object it keeps, stores nothing once bytes flow again.
+TEST_F(PAppExitTest, StalledRunIsLetGoAfterTheWait)
+{
+    DWORD taken = DestroyDuringTheRun("stall");
+    EXPECT_GE(taken, 1900u) << "the run was not waited for";
+    EXPECT_LT(taken, 3000u);
+    ASSERT_EQ(DWORD(WAIT_TIMEOUT), WaitForSingleObject(m_thread, 0)) << "the run was ended by the exit";
+    EXPECT_EQ(m_old, ReadWholeFile(m_harness->Path("db.jsn")));
+
+    SetFault(CATALOGUE, nullptr);
+    ASSERT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(m_thread, 30000));
+    EXPECT_FALSE(m_worker->IsRunning());
+    EXPECT_EQ(m_old, ReadWholeFile(m_harness->Path("db.jsn")));
+    // Let go by the window, the object is the test's now.
+    delete m_worker;
+}
+
+// A run that receives bytes ends at the next piece: the exit waits for it,
+// deletes it and goes on at once, and nothing was stored.
+TEST_F(PAppExitTest, RunThatStopsInTimeEndsBeforeTheExitGoesOn)
+{
+    DWORD taken = DestroyDuringTheRun("rate:250000");
+    EXPECT_LT(taken, 1900u);
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(m_thread, 0));
+    EXPECT_EQ(m_old, ReadWholeFile(m_harness->Path("db.jsn")));
 }
 
 }  // namespace

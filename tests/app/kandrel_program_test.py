@@ -248,13 +248,35 @@ class Wine:
         self.env = dict(os.environ)
         self.env["WINEPREFIX"] = self.prefix
         self.server = None
+        self.xvfb = None
         self.log = os.path.join(self.work, "requests.log")
 
     def run(self, command, **kw):
         return subprocess.run(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kw)
 
+    def start_display(self):
+        # A display of its own: the client brings itself to the front, which
+        # on a shared display would take the focus from tests of the shared
+        # prefix (their input lock is not seen from this wineserver).
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+
     def start(self):
         os.makedirs(self.work, exist_ok=True)
+        self.start_display()
         ready = os.path.join(self.prefix, ".kandrel-ready")
         if not os.path.exists(ready):
             shutil.rmtree(self.prefix, ignore_errors=True)
@@ -297,6 +319,9 @@ class Wine:
             self.server.terminate()
             self.server.wait()
         self.run(["wineserver", "-k"])
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait()
 
     def drive_c(self, *parts):
         return os.path.join(self.prefix, "drive_c", *parts)
@@ -615,9 +640,6 @@ def main():
     parser.add_argument("--work", required=True)
     parser.add_argument("--build", required=True)
     options = parser.parse_args()
-    if not os.environ.get("DISPLAY"):
-        print("no display: run through scripts/wine-env.sh")
-        return 1
     wine = Wine(options)
     try:
         wine.start()

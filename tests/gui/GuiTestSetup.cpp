@@ -1,5 +1,8 @@
 #include "tests/gui/GuiTestSetup.h"
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -92,6 +95,42 @@ void PumpGuiMessages()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+}
+
+namespace
+{
+void SendMouseButton(DWORD flags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(input));
+}
+}  // namespace
+
+void DragWithRealMouse(SGui* window, SGuiBase* target, const std::vector<POINT>& path)
+{
+    std::atomic<bool> done(false);
+    window->m_pressedLeft = nullptr;
+    std::thread user([&] {
+        SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+        for (int i = 0; i < 500 && *static_cast<SGuiBase* volatile*>(&window->m_pressedLeft) != target; i++)
+            Sleep(10);
+        Sleep(100);
+        for (const POINT& point : path)
+        {
+            SetCursorPos(point.x, point.y);
+            Sleep(150);
+        }
+        SendMouseButton(MOUSEEVENTF_LEFTUP);
+        done = true;
+    });
+    for (int i = 0; i < 2000 && !done; i++)
+    {
+        PumpGuiMessages();
+        Sleep(5);
+    }
+    user.join();
 }
 
 ProbeCtrl::ProbeCtrl() : m_answerCode(0), m_answer(0), m_destroyed(nullptr)

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <initializer_list>
-#include <thread>
 #include <vector>
 
 #include "gui/GuiCodes.h"
@@ -32,14 +30,6 @@ void SetPoints(SGuiCurve* curve, std::initializer_list<VEC2F> points)
     for (const VEC2F& point : points)
         curve->m_curve.m_points.Add(point);
     curve->m_curve.Compute();
-}
-
-void SendMouse(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
 }
 
 // A shown window at (100, 100) whose whole client (210 x 110) is one curve
@@ -202,27 +192,7 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
             Sleep(10);
         }
         g_seen.clear();
-        std::atomic<bool> done(false);
-        window.m_pressedLeft = nullptr;
-        SGuiBase* pressTarget = curve;
-        std::thread user([&] {
-            SendMouse(MOUSEEVENTF_LEFTDOWN);
-            // The window marks the pressed control just before the drag
-            // starts; under load the press can take a while to arrive.
-            for (int i = 0; i < 500 && *static_cast<SGuiBase* volatile*>(&window.m_pressedLeft) != pressTarget; i++)
-                Sleep(10);
-            Sleep(100);
-            SetCursorPos(to.x, to.y);
-            Sleep(150);
-            SendMouse(MOUSEEVENTF_LEFTUP);
-            done = true;
-        });
-        for (int i = 0; i < 2000 && !done; i++)
-        {
-            PumpGuiMessages();
-            Sleep(5);
-        }
-        user.join();
+        DragWithRealMouse(&window, curve, {POINT{to.x, to.y}});
     }
     PumpGuiMessages();
     ASSERT_EQ(curve->m_curve.m_points.GetCount(), 4);

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/SJsonObj.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBox.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiText.h"
+#include "gui/SGuiTip.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -61,12 +66,15 @@ public:
             codes.push_back(code);
             if (code == CTRL_NOTIFY_LIST_SELECT && data)
                 lastSelect = *static_cast<LISTCTRL_NOTIFY*>(data);
+            if (code == CTRL_NOTIFY_LIST_CONTEXT && a)
+                contextPoint = *reinterpret_cast<const VEC2*>(a);
             lastA = a;
         }
         return 0;
     }
     std::vector<int> codes;
     LISTCTRL_NOTIFY lastSelect = {};
+    VEC2 contextPoint = {-1, -1};
     int64_t lastA = 0;
 };
 
@@ -421,6 +429,441 @@ TEST_F(GuiList, DeleteNotifiesTheOwner)
     EXPECT_EQ(window.codes, (std::vector<int>{CTRL_NOTIFY_LIST_SELECT, CTRL_NOTIFY_LIST_SELECT,
                                               CTRL_NOTIFY_LIST_DELETE}));
     EXPECT_EQ(window.lastA, static_cast<int64_t>(a));
+}
+
+// --- Keyboard and wheel ------------------------------------------------------------------
+
+namespace
+{
+void SendInputKey(WORD key, bool up)
+{
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    SendInput(1, &input, sizeof(input));
+}
+
+bool KeysAre(const std::vector<WORD>& keys, bool down)
+{
+    for (WORD key : keys)
+    {
+        if (((GetAsyncKeyState(key) & 0x8000) != 0) != down)
+            return false;
+    }
+    return true;
+}
+
+// Holds modifier keys down through real input for its lifetime. Wine now
+// and then resets the key state while a window is activated: a press that
+// did not stick is sent again.
+class HeldKeys
+{
+public:
+    explicit HeldKeys(std::vector<WORD> keys) : m_keys(std::move(keys))
+    {
+        for (int attempt = 0; attempt < 5 && !KeysAre(m_keys, true); attempt++)
+        {
+            for (WORD key : m_keys)
+            {
+                if (!(GetAsyncKeyState(key) & 0x8000))
+                    SendInputKey(key, false);
+            }
+            for (int i = 0; i < 40 && !KeysAre(m_keys, true); i++)
+            {
+                PumpGuiMessages();
+                Sleep(10);
+            }
+        }
+    }
+    ~HeldKeys()
+    {
+        Sleep(20);
+        for (WORD key : m_keys)
+            SendInputKey(key, true);
+        for (int i = 0; i < 200 && !KeysAre(m_keys, false); i++)
+        {
+            PumpGuiMessages();
+            Sleep(10);
+        }
+    }
+    bool Held() const { return KeysAre(m_keys, true); }
+
+private:
+    std::vector<WORD> m_keys;
+};
+
+// The tree of the keyboard cases, every row expanded:
+//   Apple [32]
+//     Apple pie [33]
+//     Apple tart [34]
+//   Banana [35]
+//   Berry [36]
+struct ListKeyCase
+{
+    const char* name;
+    uint64_t options;
+    std::vector<WORD> modifiers;
+    ID focus;
+    std::vector<ID> alsoSelected;
+    std::vector<WORD> keys;
+    ID focusAfter;
+    std::vector<ID> selectionAfter;
+    int selectNotifications;
+};
+
+class GuiListKeys : public GuiList, public testing::WithParamInterface<ListKeyCase>
+{
+};
+
+std::vector<ID> SelectionOf(const SGuiList* list)
+{
+    std::unique_ptr<SArray<ID>> ids(list->GetSelection());
+    return std::vector<ID>(ids->begin(), ids->end());
+}
+}  // namespace
+
+TEST_P(GuiListKeys, KeysSentToTheWindowReachTheFocusedList)
+{
+    const ListKeyCase& c = GetParam();
+    // The modifiers are read from the real key state.
+    DesktopInputLock input;
+    const ID apple = Add("Apple");
+    Add("Apple pie", apple);
+    Add("Apple tart", apple);
+    Add("Banana");
+    Add("Berry");
+    list->ExpandItem(apple, true, false, false, true);
+    list->SetOption(c.options);
+    if (c.focus != ID_NONE)
+        list->SelectItem(c.focus, false, false, false);
+    for (ID id : c.alsoSelected)
+        ASSERT_TRUE(list->AddToSelection(id));
+    window.SetFocusCtrl(list, false);
+    window.codes.clear();
+    {
+        HeldKeys held(c.modifiers);
+        ASSERT_TRUE(held.Held());
+        for (WORD key : c.keys)
+            SendMessageA(window.m_hwnd, WM_KEYDOWN, key, 1);
+    }
+    EXPECT_EQ(list->GetFocusId(), c.focusAfter);
+    EXPECT_EQ(SelectionOf(list), c.selectionAfter);
+    int selects = 0;
+    for (int code : window.codes)
+        selects += code == CTRL_NOTIFY_LIST_SELECT ? 1 : 0;
+    EXPECT_EQ(selects, c.selectNotifications);
+    window.SetFocusCtrl(nullptr, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GuiListKeys,
+    testing::Values(
+        ListKeyCase{"DownSelectsTheFirstRow", 0, {}, ID_NONE, {}, {VK_DOWN}, 32, {32}, 1},
+        ListKeyCase{"UpOnAFirstChildSelectsItsParent", 0, {}, 33, {}, {VK_UP}, 32, {32}, 1},
+        ListKeyCase{"UpOnTheFirstRowDoesNothing", 0, {}, 32, {}, {VK_UP}, 32, {32}, 0},
+        ListKeyCase{"BTwiceSelectsBananaBothTimes", 0, {}, 36, {}, {'B', 'B'}, 35, {35}, 1},
+        ListKeyCase{"ShiftDownAddsTheRow", LIST_OPTION_MULTISEL, {VK_SHIFT}, 34, {}, {VK_DOWN}, 35, {34, 35}, 1},
+        ListKeyCase{"ShiftCtrlDownSelectsItAlone", LIST_OPTION_MULTISEL, {VK_SHIFT, VK_CONTROL}, 34, {},
+                    {VK_DOWN}, 35, {35}, 1},
+        ListKeyCase{"CtrlASelectsEveryRow", LIST_OPTION_MULTISEL, {VK_CONTROL}, 35, {}, {'A'}, 32,
+                    {32, 33, 34, 35, 36}, 5},
+        ListKeyCase{"CtrlAWithoutMultiselDoesNothing", 0, {VK_CONTROL}, 35, {}, {'A'}, 35, {35}, 0},
+        // Ctrl with Alt is not Ctrl: neither select-all nor type-ahead.
+        ListKeyCase{"CtrlAltAIsNoKey", LIST_OPTION_MULTISEL, {VK_CONTROL, VK_MENU}, 35, {}, {'A'}, 35, {35}, 0},
+        ListKeyCase{"ShiftBIsNoTypeAhead", 0, {VK_SHIFT}, 32, {}, {'B'}, 32, {32}, 0}),
+    [](const testing::TestParamInfo<ListKeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GuiList, DeleteKeyRemovesAParentAndItsSelectedChild)
+{
+    DesktopInputLock input;
+    list->SetOption(LIST_OPTION_MULTISEL | LIST_OPTION_DELETABLE);
+    const ID parent = Add("parent");
+    const ID child = Add("child", parent);
+    const ID other = Add("other");
+    list->ExpandItem(parent, true, false, false, true);
+    list->SelectItem(child, false, false, false);
+    ASSERT_TRUE(list->AddToSelection(parent));
+    window.SetFocusCtrl(list, false);
+    window.codes.clear();
+    SendMessageA(window.m_hwnd, WM_KEYDOWN, VK_DELETE, 1);
+    EXPECT_EQ(list->GetItem(parent), nullptr);
+    EXPECT_EQ(list->GetItem(child), nullptr);
+    EXPECT_NE(list->GetItem(other), nullptr);
+    EXPECT_EQ(list->m_contentHeight, 1);
+    // The selection cleared once, then the parent and the child deleted.
+    EXPECT_EQ(window.codes, (std::vector<int>{CTRL_NOTIFY_LIST_SELECT, CTRL_NOTIFY_LIST_DELETE,
+                                              CTRL_NOTIFY_LIST_DELETE}));
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST_F(GuiList, LeftCollapsesTheFocusedRowAndKeepsTheFocus)
+{
+    DesktopInputLock input;
+    const ID parent = Add("parent");
+    const ID child = Add("child", parent);
+    Add("grandchild", child);
+    list->ExpandItem(parent, true, true, false, true);
+    ASSERT_EQ(list->m_contentHeight, 3);
+    list->SelectItem(child, false, false, false);
+    window.SetFocusCtrl(list, false);
+    SendMessageA(window.m_hwnd, WM_KEYDOWN, VK_LEFT, 1);
+    EXPECT_FALSE(list->GetItem(child)->expanded);
+    EXPECT_EQ(list->GetFocusId(), child);
+    EXPECT_EQ(list->m_contentHeight, 2);
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST_F(GuiList, ViewHeightIsInWholeRows)
+{
+    list->m_cell->m_localRect.h = 100;
+    list->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    ASSERT_EQ(list->GetPitch(), 21);
+    EXPECT_EQ(list->m_viewHeight, 4);
+}
+
+TEST_F(GuiList, WheelScrollsFourRowsWithinTheContent)
+{
+    // 30 rows in a view of 9.
+    for (int i = 0; i < 30; i++)
+        Add("row");
+    ASSERT_EQ(list->m_viewHeight, 9);
+    list->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 4);
+    for (int i = 0; i < 10; i++)
+        list->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 21);
+    list->OnEvent(CTRL_EVENT_WHEEL, 0, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 17);
+    // Not while a cell is being edited, nor with the option.
+    list->m_editing = true;
+    list->OnEvent(CTRL_EVENT_WHEEL, 0, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 17);
+    list->m_editing = false;
+    list->SetOption(LIST_OPTION_NOWHEEL);
+    list->OnEvent(CTRL_EVENT_WHEEL, 0, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 17);
+    list->SetOption(0);
+    for (int i = 0; i < 10; i++)
+        list->OnEvent(CTRL_EVENT_WHEEL, 0, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 0);
+
+    // A list shorter than its view stays at the top.
+    list->RemoveAllItems();
+    for (int i = 0; i < 3; i++)
+        Add("row");
+    list->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
+    EXPECT_EQ(list->m_scrollY, 0);
+    EXPECT_EQ(list->m_scrollX, 0);
+}
+
+// --- Mouse ---------------------------------------------------------------------------------
+
+TEST_F(GuiList, PressBelowTheRowsTakesTheFocusAndClearsTheSelectionOnce)
+{
+    // The modifiers are read from the real key state; the focus is global.
+    DesktopInputLock input;
+    const ID a = Add("a");
+    Add("b");
+    SImage image;
+    DrawFrame(&image);
+    VEC2 onA = {100, 10};
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onA), 0, nullptr);
+    EXPECT_EQ(SGui::GetFocusCtrl(), list);
+    EXPECT_EQ(list->GetFocusId(), a);
+    window.codes.clear();
+    VEC2 below = {100, 150};
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&below), 0, nullptr);
+    list->OnEvent(CTRL_EVENT_LCLICK, reinterpret_cast<int64_t>(&below), 0, nullptr);
+    EXPECT_EQ(list->GetFocusId(), ID_NONE);
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&below), 0, nullptr);
+    EXPECT_EQ(window.codes, std::vector<int>{CTRL_NOTIFY_LIST_SELECT});
+    window.SetFocusCtrl(nullptr, false);
+
+    // With LIST_OPTION_NOFOCUS a press selects but leaves the focus alone.
+    list->SetOption(LIST_OPTION_NOFOCUS);
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onA), 0, nullptr);
+    EXPECT_EQ(list->GetFocusId(), a);
+    EXPECT_EQ(SGui::GetFocusCtrl(), nullptr);
+}
+
+TEST_F(GuiList, RightPressSelectsTheRowBeforeTheContextNotification)
+{
+    DesktopInputLock input;
+    list->SetOption(LIST_OPTION_MULTISEL);
+    const ID a = Add("a");
+    const ID b = Add("b");
+    const ID c = Add("c");
+    list->SelectItem(a, false, false, false);
+    ASSERT_TRUE(list->AddToSelection(c));
+    SImage image;
+    DrawFrame(&image);
+    window.codes.clear();
+    VEC2 onB = {100, 30};
+    list->OnEvent(CTRL_EVENT_RDOWN, reinterpret_cast<int64_t>(&onB), 0, nullptr);
+    list->OnEvent(CTRL_EVENT_RCLICK, reinterpret_cast<int64_t>(&onB), 0, nullptr);
+    EXPECT_EQ(SelectionOf(list), std::vector<ID>{b});
+    // The text of a plain row is its value area.
+    EXPECT_EQ(window.codes, (std::vector<int>{CTRL_NOTIFY_LIST_SELECT, CTRL_NOTIFY_LIST_VALUE_CLICK,
+                                              CTRL_NOTIFY_LIST_CONTEXT}));
+    EXPECT_EQ(window.contextPoint.x, 100);
+    EXPECT_EQ(window.contextPoint.y, 30);
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST_F(GuiList, ShiftPressWithTheRealKeyAddsARange)
+{
+    DesktopInputLock input;
+    list->SetOption(LIST_OPTION_MULTISEL);
+    std::vector<ID> rows;
+    for (int i = 0; i < 5; i++)
+        rows.push_back(Add("row"));
+    list->SelectItem(rows[1], false, false, false);
+    SImage image;
+    DrawFrame(&image);
+    VEC2 onFourth = {100, 3 * 21 + 5};
+    {
+        HeldKeys held({VK_SHIFT});
+        ASSERT_TRUE(held.Held());
+        list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onFourth), 0, nullptr);
+    }
+    EXPECT_EQ(SelectionOf(list), (std::vector<ID>{rows[1], rows[2], rows[3]}));
+    EXPECT_EQ(list->GetFocusId(), rows[1]);
+    // The same press without Shift selects the row alone.
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onFourth), 0, nullptr);
+    list->SelectItem(ID_NONE, false, false, false);
+    list->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&onFourth), 0, nullptr);
+    EXPECT_EQ(SelectionOf(list), std::vector<ID>{rows[3]});
+    window.SetFocusCtrl(nullptr, false);
+}
+
+TEST_F(GuiList, IconTipShowsOnceAndHidesElsewhere)
+{
+    GiveImages();
+    // Away from the screen's edges, which would move the tooltip.
+    SetWindowPos(window.m_hwnd, nullptr, 200, 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    list->SetOption(LIST_OPTION_HIGHLIGHT);
+    const ID row = Add("row");
+    SGuiListSub* cell = list->GetItem(row)->GetSubItem(ID_FIRST);
+    cell->icons.Add(0);
+    cell->icons.Add(1);
+    cell->iconTips.Insert("red", -1);
+    cell->iconTips.Insert("", -1);
+    SImage image;
+    DrawFrame(&image);
+    const SGuiListHit* hit = HitOf(row);
+    ASSERT_NE(hit, nullptr);
+    ASSERT_EQ(hit->iconRects.GetCount(), 2);
+    VEC2 onRed = {hit->iconRects[0].x + 4.0f, 8};
+    list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&onRed), 0, nullptr);
+    EXPECT_EQ(list->m_hotId, row);
+    ASSERT_NE(g_tooltip, nullptr);
+    EXPECT_TRUE(g_tooltip->m_visible);
+    ASSERT_NE(g_tooltip->GetLabel(), nullptr);
+    EXPECT_EQ(g_tooltip->GetLabel()->GetCaption(), SString("red"));
+    // Below the icon's bottom-left corner, 2 pixels further left.
+    VEC2 corner = {hit->iconRects[0].x - 2.0f, static_cast<float>(hit->iconRects[0].y + hit->iconRects[0].h)};
+    window.MapToScreen(&corner);
+    RECT placed = {};
+    GetWindowRect(g_tooltip->m_hwnd, &placed);
+    EXPECT_EQ(placed.left, static_cast<LONG>(corner.x));
+    EXPECT_EQ(placed.top, static_cast<LONG>(corner.y));
+    // Moving over the same icon keeps the window (a new one would be made).
+    const HWND shown = g_tooltip->m_hwnd;
+    VEC2 stillRed = {onRed.x + 1, onRed.y + 1};
+    list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&stillRed), 0, nullptr);
+    EXPECT_EQ(g_tooltip->m_hwnd, shown);
+    // An icon with an empty tip leaves the tooltip as it is; the text hides it.
+    VEC2 onGreen = {hit->iconRects[1].x + 4.0f, 8};
+    list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&onGreen), 0, nullptr);
+    EXPECT_TRUE(g_tooltip->m_visible);
+    VEC2 onText = {150, 8};
+    list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&onText), 0, nullptr);
+    EXPECT_FALSE(g_tooltip->m_visible);
+    list->OnEvent(CTRL_EVENT_LEAVE, 0, 0, nullptr);
+    EXPECT_EQ(list->m_hotId, ID_NONE);
+    EXPECT_EQ(list->m_hover.hit, nullptr);
+}
+
+// --- Drag notifications --------------------------------------------------------------------
+
+namespace
+{
+// A parent control that counts the list's notifications.
+class NotifiedParent : public SGuiBase
+{
+public:
+    void Draw(SGpu*, REC2*) override {}
+    int64_t OnNotify(SGuiBase*, int code, int64_t, int64_t, void*) override
+    {
+        codes.push_back(code);
+        return 1;
+    }
+    std::vector<int> codes;
+};
+
+// An owner that answers the drag notifications as told and keeps their data.
+class DragOwner : public ListOwner
+{
+public:
+    int64_t OnCtrlEvent(SGuiBase* ctrl, int code, int64_t a, int64_t b, void* data) override
+    {
+        ListOwner::OnCtrlEvent(ctrl, code, a, b, data);
+        if (code >= CTRL_NOTIFY_LIST_DRAG_BEGIN && code <= CTRL_NOTIFY_LIST_DRAG_CANCEL && data)
+            seen.push_back(*static_cast<LISTCTRL_NOTIFY*>(data));
+        return code == refuse ? 1 : 0;
+    }
+    int refuse = 0;
+    std::vector<LISTCTRL_NOTIFY> seen;
+};
+}  // namespace
+
+TEST(GuiListDrag, NotificationsGoToTheOwnerThenTheParentAndTheOwnerDecides)
+{
+    DragOwner window;
+    ASSERT_TRUE(window.Create("drag", 0, nullptr, nullptr, 4, false));
+    SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+    cell->m_kind = GUI_CELL_CTRL;
+    SGuiList* list = new SGuiList;
+    list->m_cell = cell;
+    cell->m_ctrls.Add(list);
+    ASSERT_TRUE(list->Create(0));
+    NotifiedParent parent;
+    list->m_parentCtrl = &parent;
+    const ID a = list->InsertItem("a", ID_ROOT, ID_LAST, ID_ROOT);
+    const ID b = list->InsertItem("b", ID_ROOT, ID_LAST, ID_ROOT);
+    SGuiListItem* rowA = list->GetItem(a);
+    SGuiListItem* rowB = list->GetItem(b);
+    // The parent answers 1 each time: only the owner's answer counts.
+    EXPECT_TRUE(list->OnBeginDrag(rowA));
+    EXPECT_TRUE(list->OnCanDrop(rowA, rowB, true, false, 7));
+    EXPECT_TRUE(list->OnDrop(rowA, rowB, false, true, 0));
+    list->OnDropped(rowA, rowB, false, true, 0, a);
+    list->OnDragCancel(rowA);
+    EXPECT_EQ(parent.codes, (std::vector<int>{CTRL_NOTIFY_LIST_DRAG_BEGIN, CTRL_NOTIFY_LIST_DRAG_OVER,
+                                              CTRL_NOTIFY_LIST_DROP, CTRL_NOTIFY_LIST_DROPPED,
+                                              CTRL_NOTIFY_LIST_DRAG_CANCEL}));
+    EXPECT_EQ(window.codes, parent.codes);
+    ASSERT_EQ(window.seen.size(), 5u);
+    EXPECT_EQ(window.seen[0].arg[0], static_cast<int64_t>(a));
+    EXPECT_EQ(window.seen[0].arg[1], 0);
+    const int64_t over[] = {static_cast<int64_t>(a), static_cast<int64_t>(b), 1, 0, 7, 0};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(window.seen[1].arg[i], over[i]) << i;
+    EXPECT_EQ(window.seen[2].arg[3], 1);
+    EXPECT_EQ(window.seen[3].arg[5], static_cast<int64_t>(a));
+    EXPECT_EQ(window.seen[4].arg[0], static_cast<int64_t>(a));
+
+    for (int code : {CTRL_NOTIFY_LIST_DRAG_BEGIN, CTRL_NOTIFY_LIST_DRAG_OVER, CTRL_NOTIFY_LIST_DROP})
+    {
+        window.refuse = code;
+        const bool agreed = code == CTRL_NOTIFY_LIST_DRAG_BEGIN ? list->OnBeginDrag(rowA)
+                            : code == CTRL_NOTIFY_LIST_DRAG_OVER ? list->OnCanDrop(rowA, rowB, false, false, 0)
+                                                                 : list->OnDrop(rowA, rowB, false, false, 0);
+        EXPECT_FALSE(agreed) << code;
+    }
+    EXPECT_EQ(list->CompareItems(rowA, rowB, ID_ROOT, 0, 1), -1);
+    list->m_parentCtrl = nullptr;
 }
 
 // --- Built from a layout --------------------------------------------------------------

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gui/GuiCodes.h"
@@ -259,14 +257,6 @@ TEST(GuiTab, TheFactorysSampleHasFortyTabsTheSecondCurrent)
 
 namespace
 {
-void SendMouse(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-}
-
 struct DragCase
 {
     bool pressCurrent;  // tab 1 is current before the press
@@ -331,29 +321,7 @@ TEST_P(GuiTabDrag, DraggingTabOneOverTabThreeReordersAndPaintsAsItGoes)
         strip->SetCurrent(GetParam().pressCurrent ? TAB(1) : ID_NONE);
         window.selections.clear();
         strip->paints.clear();
-        std::atomic<bool> done(false);
-        window.m_pressedLeft = nullptr;
-        SGuiBase* pressTarget = strip;
-        std::thread user([&] {
-            SendMouse(MOUSEEVENTF_LEFTDOWN);
-            // The window marks the pressed control just before the drag
-            // starts; under load the press can take a while to arrive.
-            for (int i = 0; i < 500 && *static_cast<SGuiBase* volatile*>(&window.m_pressedLeft) != pressTarget; i++)
-                Sleep(10);
-            Sleep(100);
-            SetCursorPos(over.x, over.y);
-            Sleep(150);
-            SetCursorPos(below.x, below.y);
-            Sleep(150);
-            SendMouse(MOUSEEVENTF_LEFTUP);
-            done = true;
-        });
-        for (int i = 0; i < 2000 && !done; i++)
-        {
-            PumpGuiMessages();
-            Sleep(5);
-        }
-        user.join();
+        DragWithRealMouse(&window, strip, {POINT{over.x, over.y}, POINT{below.x, below.y}});
         for (int i = 0; i < 10; i++)
         {
             PumpGuiMessages();

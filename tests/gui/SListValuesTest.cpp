@@ -412,3 +412,65 @@ TEST(ListValuesSelectionAll, EmptyListCountsAsAllSelected)
     EXPECT_TRUE(m.model.IsSelected(ID_ALL));
     EXPECT_FALSE(m.model.IsSelected(ID_NONE));
 }
+
+// --- Sorting -----------------------------------------------------------------------------------
+
+namespace
+{
+struct CompareCase
+{
+    const char* text;  // null: the row has no cell in the column
+    const char* key;
+    int value;
+    const char* otherText;
+    const char* otherKey;
+    int otherValue;
+    int kind;
+    int expected;
+};
+
+class ListValuesCompare : public testing::TestWithParam<CompareCase>
+{
+};
+}  // namespace
+
+TEST_P(ListValuesCompare, CellsInOneColumn)
+{
+    const CompareCase& c = GetParam();
+    SpiedModel m;
+    m.model.InsertColumn(nullptr, ID_LAST);
+    const ID first = m.Add("first");
+    const ID second = m.Add("second");
+    if (c.text)
+    {
+        m.model.SetSubItemText(first, c.text, ID_SECOND);
+        m.model.SetSubItemKey(first, c.key, ID_SECOND);
+        m.model.SetSubItemInt(first, c.value, ID_SECOND);
+    }
+    if (c.otherText)
+    {
+        m.model.SetSubItemText(second, c.otherText, ID_SECOND);
+        m.model.SetSubItemKey(second, c.otherKey, ID_SECOND);
+        m.model.SetSubItemInt(second, c.otherValue, ID_SECOND);
+    }
+    const SGuiListItem* a = m.model.GetItem(first);
+    const SGuiListItem* b = m.model.GetItem(second);
+    EXPECT_EQ(SListModel::CompareRows(a, b, ID_SECOND, c.kind), c.expected);
+    EXPECT_EQ(SListModel::CompareRows(b, a, ID_SECOND, c.kind), -c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListValuesCompare,
+    testing::Values(CompareCase{"apple", "", 0, "banana", "", 0, 1, -1},
+                    // Case-sensitive: capitals before small letters.
+                    CompareCase{"Zebra", "", 0, "apple", "", 0, 1, -1},
+                    CompareCase{"app", "", 0, "apple", "", 0, 1, -1},
+                    CompareCase{"same", "", 0, "same", "", 0, 1, 0},
+                    CompareCase{"a", "k2", 0, "b", "k1", 0, 2, 1},
+                    CompareCase{"a", "", -5, "b", "", 3, 3, -1},
+                    CompareCase{"a", "", 7, "b", "", 7, 3, 0},
+                    CompareCase{"a", "", 1, "b", "", 2, 4, 0},
+                    CompareCase{"a", "", 1, "b", "", 2, 0, 0},
+                    // A row without a cell sorts first; two without are equal.
+                    CompareCase{nullptr, "", 0, "b", "", 0, 1, -1},
+                    CompareCase{nullptr, "", 0, nullptr, "", 0, 3, 0}));
