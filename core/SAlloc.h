@@ -15,3 +15,8 @@ bool SAllocOwns(const void* block);
 // The small blocks handed out and not yet freed, and the bytes their size
 // classes hold; blocks served by malloc are not counted. For measurements.
 void SAllocGetSmallUsage(size_t* blocks, size_t* bytes);
+
+// Test switch, off by default: every block freed from now on is overwritten
+// with the byte 0xDD (small blocks after their free-list link, large ones
+// over their whole usable size), so a use after free fails loudly.
+void SAllocSetFreedFill(bool on);

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <malloc.h>
 #include <new>
 
 // The framework makes many small blocks (string buffers, tree nodes, control
@@ -77,6 +79,13 @@ SRWLOCK g_pageLock = SRWLOCK_INIT;
 size_t g_committedPages = 0;
 unsigned char g_pageClass[kPageCount];
 SizeClass g_classes[kClassCount];
+// Test switch: freed blocks are overwritten so a use after free reads
+// garbage rather than the old contents.
+std::atomic<bool> g_fillFreed(false);
+constexpr unsigned char kFreedByte = 0xDD;
+// Called through a volatile pointer: the compiler would drop a plain memset
+// right before free as a dead store.
+void* (*volatile g_fillBytes)(void*, int, size_t) = std::memset;
 
 BOOL CALLBACK ReserveRange(PINIT_ONCE, PVOID, PVOID*)
 {
@@ -159,11 +168,18 @@ void Release(void* block)
     if (!block)
         return;
     size_t page;
+    const bool fill = g_fillFreed.load(std::memory_order_relaxed);
     if (!FindPage(block, &page)) {
+        if (fill)
+            g_fillBytes(block, kFreedByte, _msize(block));
         std::free(block);
         return;
     }
-    SizeClass& sizeClass = g_classes[g_pageClass[page]];
+    const size_t classIndex = g_pageClass[page];
+    SizeClass& sizeClass = g_classes[classIndex];
+    // The first bytes hold the free-list link; the rest is filled.
+    if (fill)
+        g_fillBytes(static_cast<char*>(block) + sizeof(void*), kFreedByte, (classIndex + 1) * kGranule - sizeof(void*));
     sizeClass.lock.Lock();
     *static_cast<void**>(block) = sizeClass.freeList;
     sizeClass.freeList = block;
@@ -177,6 +193,11 @@ bool SAllocOwns(const void* block)
 {
     size_t page;
     return FindPage(block, &page);
+}
+
+void SAllocSetFreedFill(bool on)
+{
+    g_fillFreed.store(on, std::memory_order_relaxed);
 }
 
 void SAllocGetSmallUsage(size_t* blocks, size_t* bytes)

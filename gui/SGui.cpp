@@ -68,7 +68,8 @@ SGui::SGui()
       m_clientOriginX(0), m_clientOriginY(0), m_modal(false), m_modalResult(0), m_root(this, nullptr, nullptr),
       m_hoverCtrl(nullptr), m_pressedLeft(nullptr), m_pressedMiddle(nullptr), m_pressedRight(nullptr),
       m_captionPressed(false), m_caretCtrl(nullptr), m_designWidth(0), m_designHeight(0),
-      m_designSelection(nullptr), m_sizerCell(nullptr), m_sizerIndex(0), m_sizerLastX(0), m_sizerLastY(0)
+      m_designSelection(nullptr), m_sizerCell(nullptr), m_sizerIndex(0), m_sizerLastX(0), m_sizerLastY(0),
+      m_dispatchDepth(0), m_deletePending(false)
 {
     m_trayData.cbSize = sizeof(NOTIFYICONDATAA);
     Reset();
@@ -76,6 +77,8 @@ SGui::SGui()
 
 SGui::~SGui()
 {
+    // Destroying the window below dispatches messages to this object again.
+    m_deletePending = false;
     if (m_hwnd)
     {
         HWND hwnd = m_hwnd;
@@ -345,7 +348,28 @@ LRESULT CALLBACK SGuiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     LeaveCriticalSection(&g_guiMapLock);
     if (!window)
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    return window->WndProc(message, wParam, lParam);
+    window->m_dispatchDepth++;
+    const LRESULT answer = window->WndProc(message, wParam, lParam);
+    if (--window->m_dispatchDepth == 0 && window->m_deletePending)
+    {
+        window->m_deletePending = false;
+        delete window;
+    }
+    return answer;
+}
+
+void SGui::DeleteLater(SGui* window)
+{
+    if (!window || window->m_deletePending)
+        return;
+    if (window->m_dispatchDepth == 0)
+    {
+        delete window;
+        return;
+    }
+    window->m_deletePending = true;
+    if (window->m_hwnd && IsWindow(window->m_hwnd))
+        ShowWindow(window->m_hwnd, SW_HIDE);
 }
 
 SGui* SGui::GetParentGui() const

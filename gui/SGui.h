@@ -71,6 +71,13 @@ public:
     // window without notifications.
     void ClearLayout(bool reset);
 
+    // The way to release a popup window object (menus, drop-downs, editor
+    // popups): hides the window and deletes the object at once when none of
+    // its own messages is being handled, otherwise when the outermost one
+    // returns, so a handler never runs on a deleted object. The Win32 window
+    // may already be gone (an owner destroys its owned windows first).
+    static void DeleteLater(SGui* window);
+
     // --- Window maps --------------------------------------------------------------
     // Under g_guiMapLock, then g_threadMapLock: enters the window in g_guiMap
     // and in its thread's record; an existing entry stays.
@@ -303,6 +310,10 @@ public:
     int m_sizerIndex;
     int m_sizerLastX;
     int m_sizerLastY;
+    // Messages of this window being handled (SGuiWindowProc), and a deferred
+    // delete waiting for the outermost one to return.
+    int m_dispatchDepth;
+    bool m_deletePending;
 
 private:
     // --- Window procedure: input and routing (SGuiWndProc.cpp) ----------------

@@ -289,6 +289,26 @@ TEST(SAlloc, ConcurrentThreadsFreeingEachOthersBlocksKeepEveryBlockIntact)
     }
 }
 
+// The test switch overwrites what a freed block held, in both kinds of
+// block, and leaves blocks freed after it is turned off alone.
+TEST(SAlloc, FreedFillOverwritesFreedBlocksWhileOn)
+{
+    struct Case { size_t size; bool on; };
+    const Case cases[] = {{48, true}, {kLargestSmall, true}, {4096, true}, {48, false}};
+    for (const Case& c : cases) {
+        auto* block = static_cast<unsigned char*>(::operator new(c.size));
+        std::memset(block, 0x11, c.size);
+        SAllocSetFreedFill(c.on);
+        ::operator delete(block);
+        SAllocSetFreedFill(false);
+        // Read back through a volatile pointer: the block is free, but its
+        // page stays committed (small ones for good, a 4 KB heap block in
+        // the heap's own pages). The middle is clear of any free-list link.
+        const volatile unsigned char* freed = block;
+        EXPECT_EQ(freed[c.size / 2], c.on ? 0xDD : 0x11) << c.size;
+    }
+}
+
 // Once every page of the range is committed, a class with no free block
 // turns to malloc, and blocks freed into the range are still reused.
 TEST(SAlloc, UsedUpRangeFallsBackToMallocAndStillReusesFreedBlocks)

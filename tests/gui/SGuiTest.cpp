@@ -412,6 +412,80 @@ TEST(GuiRepaint, ARequestThatCannotBePostedIsNotLeftPending)
 
 // --- Deleting controls -----------------------------------------------------------------
 
+// --- Deferred deletion of popup windows ---------------------------------------
+
+namespace
+{
+constexpr UINT kReleaseSelf = WM_APP + 301;
+constexpr UINT kNested = WM_APP + 302;
+
+// A popup that releases itself from inside its own message handling and
+// records what its handlers saw of its own state afterwards.
+class SelfReleasingPopup : public SGui
+{
+public:
+    explicit SelfReleasingPopup(bool* deleted) : m_deleted(deleted) {}
+    ~SelfReleasingPopup() override { *m_deleted = true; }
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == kReleaseSelf)
+        {
+            SGui::DeleteLater(this);
+            // Still whole: the object goes when this message returns.
+            m_stillWhole = !*m_deleted && !IsWindowVisible(m_hwnd);
+            return 1;
+        }
+        if (message == kNested)
+        {
+            SendMessageA(m_hwnd, kReleaseSelf, 0, 0);
+            m_stillWhole = m_stillWhole && !*m_deleted;
+            *m_nestedSawWhole = m_stillWhole;
+            return 1;
+        }
+        return SGui::WndProc(message, wParam, lParam);
+    }
+    bool* m_deleted;
+    bool m_stillWhole = false;
+    bool* m_nestedSawWhole = nullptr;
+};
+}  // namespace
+
+TEST(GuiDeleteLater, ObjectGoesWhenItsOutermostMessageReturns)
+{
+    for (bool nested : {false, true})
+    {
+        bool deleted = false;
+        bool nestedSawWhole = false;
+        auto* popup = new SelfReleasingPopup(&deleted);
+        popup->m_nestedSawWhole = &nestedSawWhole;
+        const REC2 rect = {0, 0, 40, 40};
+        ASSERT_TRUE(popup->Create("popup", 0, &rect, nullptr, 4, false));
+        Show(popup);
+        HWND handle = popup->m_hwnd;
+        SendMessageA(handle, nested ? kNested : kReleaseSelf, 0, 0);
+        EXPECT_TRUE(deleted) << nested;
+        EXPECT_FALSE(IsWindow(handle)) << nested;
+        EXPECT_FALSE(g_guiMap.Get(handle, nullptr)) << nested;
+        if (nested)
+            EXPECT_TRUE(nestedSawWhole);
+    }
+}
+
+TEST(GuiDeleteLater, IdleWindowGoesAtOnceEvenWhenItsOwnerDestroyedItFirst)
+{
+    ProbeGui owner;
+    ASSERT_TRUE(owner.Create("owner", 0, nullptr, nullptr, 4, false));
+    bool deleted = false;
+    auto* popup = new SelfReleasingPopup(&deleted);
+    ASSERT_TRUE(popup->Create("popup", 0, nullptr, owner.m_hwnd, 4, false));
+    HWND handle = popup->m_hwnd;
+    // Win32 destroys owned windows before their owner.
+    DestroyWindow(owner.m_hwnd);
+    EXPECT_FALSE(IsWindow(handle));
+    SGui::DeleteLater(popup);
+    EXPECT_TRUE(deleted);
+}
+
 class GuiDeletion : public testing::Test
 {
 protected:
