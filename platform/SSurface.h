@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct ID2D1Bitmap;
 class SGpu;
 class SImage;
@@ -38,7 +40,7 @@ public:
     // Releases the device's objects (device loss); the source stays.
     void ReleaseBitmaps();
     // Copies the image's pixels, changed in place, into the bitmaps made
-    // so far, keeping them. False for a resource surface, without a bitmap,
+    // so far, keeping them (and a conversion buffer for the next call). False for a resource surface, without a bitmap,
     // when the image's size is no longer the bitmaps' size, when an image
     // that had no alpha has it now and one bitmap serves both, without memory
     // or when Direct2D refuses; the bitmaps' pixels are then undefined and
@@ -76,4 +78,8 @@ private:
     int m_stride;
     int m_byteSize;
     ID2D1Bitmap* m_premultiplied;
+    // UpdatePixels' converted pixels, kept from call to call so a surface
+    // updated every frame does not allocate every frame; m_uploadSize bytes.
+    uint8_t* m_upload;
+    int m_uploadSize;
 };

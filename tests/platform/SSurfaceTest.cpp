@@ -150,6 +150,36 @@ TEST_F(SurfaceTest, UpdatePixelsCopiesTheImageIntoTheKeptBitmaps)
     }
 }
 
+// The buffer the pixels are converted in is kept between updates; a surface
+// made again at another size after a device loss must not reuse it at the
+// old size.
+TEST_F(SurfaceTest, UpdatePixelsFollowsASurfaceMadeAgainAtAnotherSize)
+{
+    const uint8_t first[4] = {1, 2, 3, 255};
+    const uint8_t second[4] = {200, 150, 100, 255};
+    SImage image;
+    MakeImage(&image, 2, 2, 24, first);
+    SSurface surface(&gpu, &image, false, false);
+    ASSERT_TRUE(surface.UpdatePixels());
+
+    MakeImage(&image, 40, 30, 24, second);
+    surface.ReleaseBitmaps();
+    ASSERT_TRUE(surface.Create());
+    const uint8_t third[4] = {9, 8, 7, 255};
+    for (int i = 0; i < 40 * 30; i++)
+        std::memcpy(image.GetPixels() + i * 4, third, 4);
+    ASSERT_TRUE(surface.UpdatePixels());
+    const std::vector<uint8_t> bytes = ReadBitmap(surface.GetBitmap());
+    ASSERT_EQ(bytes.size(), 40u * 30u * 4u);
+    for (size_t i = 0; i < bytes.size(); i += 4)
+    {
+        ASSERT_EQ(bytes[i], 7) << i;
+        ASSERT_EQ(bytes[i + 1], 8) << i;
+        ASSERT_EQ(bytes[i + 2], 9) << i;
+        ASSERT_EQ(bytes[i + 3], 255) << i;
+    }
+}
+
 // A surface that cannot take the image's pixels as they are says so, and
 // the caller makes it again.
 TEST_F(SurfaceTest, UpdatePixelsRefusesWhatItCannotCopyInPlace)
