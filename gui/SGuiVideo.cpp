@@ -85,9 +85,9 @@ void SGuiVideo::SpareHook()
 
 void SGuiVideo::Draw(SGpu* gpu, REC2* inner)
 {
-    gpu->FillRectangle(inner, 0);
     ID2D1DeviceContext* context = gpu->GetDeviceContext();
     m_frameLock.Lock();
+    bool drawn = false;
     if (m_shownFrame.IsEmpty() || !context)
     {
         ReleaseSurface();
@@ -112,12 +112,26 @@ void SGuiVideo::Draw(SGpu* gpu, REC2* inner)
         }
         if (m_surface)
         {
+            // The frame is opaque: black goes only where it leaves the inner
+            // rectangle uncovered, so no pixel is filled twice.
             const REC2 destination = {inner->x + m_fitRect.x, inner->y + m_fitRect.y, m_shownFrame.GetWidth(),
                                       m_shownFrame.GetHeight()};
+            REC2 bands[4];
+            const int count = SRectBands(*inner, destination, bands);
+            for (int i = 0; i < count; i++)
+                gpu->FillRectangle(&bands[i], 0);
             gpu->DrawSurface(m_surface, &destination, IMAGE_MODE_STRETCH, nullptr, nullptr);
+            drawn = true;
         }
     }
     m_frameLock.Unlock();
+    if (!drawn)
+        gpu->FillRectangle(inner, 0);
+}
+
+bool SGuiVideo::IsOpaque() const
+{
+    return true;
 }
 
 void SGuiVideo::FreeResources()

@@ -55,11 +55,13 @@ public:
     SString GetTypeName() override;
     // The base's set-up, then closed and stopped with an empty fit.
     bool Create(uint64_t style) override;
-    // Black over the inner rectangle, then the shown frame in the fit
-    // rectangle. The frame's surface is kept from paint to paint and only
+    // The shown frame in the fit rectangle, black over the rest of the inner
+    // rectangle (all of it without a frame). The frame's surface is kept from paint to paint and only
     // its pixels are copied again; it is made anew for a frame of another
     // size or another device context (a lost device, another renderer).
     void Draw(SGpu* gpu, REC2* inner) override;
+    // True: Draw leaves no pixel of the inner rectangle uncovered.
+    bool IsOpaque() const override;
     // Drops the frame's surface before the window's renderer goes.
     void FreeResources() override;
     // A layout fits the picture again; every event then goes to the base.
