@@ -198,6 +198,9 @@ public:
     // One control and its cell, inside the translation to the client origin;
     // a control that is not created or not shown paints as its empty cell.
     void PaintCtrl(SGuiBase* ctrl);
+    // In client coordinates, the inner rectangle of the largest control that
+    // Paint draws and that covers it opaquely; empty without one.
+    REC2 GetOpaqueRect() const;
     // The border bands, the caption bar with its buttons, icon and text, in
     // window coordinates.
     void PaintFrame();

@@ -131,6 +131,11 @@ bool SGuiBase::HasCaption()
     return m_caption.GetLength() > 0;
 }
 
+bool SGuiBase::IsOpaque() const
+{
+    return false;
+}
+
 void SGuiBase::Undo()
 {
 }

@@ -72,6 +72,9 @@ public:
     virtual void DrawCaret(SGpu* gpu);
     // Every control draws itself into the inner rectangle.
     virtual void Draw(SGpu* gpu, REC2* inner) = 0;
+    // True when Draw covers the whole inner rectangle with opaque pixels, so
+    // the window need not paint its background there first (false here).
+    virtual bool IsOpaque() const;
     // The shown scroll bars, their thumbs and the corner between them.
     virtual void DrawScrollBars(SGpu* gpu, REC2* inner);
     // The default input handling that every control calls for the codes it

@@ -54,7 +54,12 @@ void SGui::Paint()
     m_gpu.PushTranslate(m_clientOriginX, m_clientOriginY);
     const REC2 client = {0, 0, size.x, size.y};
     m_gpu.PushClip(&client);
-    m_gpu.FillRectangle(&client, m_backgroundColor);
+    // The background goes only where no opaque control will paint over it
+    // (the largest one's part is left out).
+    REC2 bands[4];
+    const int bandCount = SRectBands(client, GetOpaqueRect(), bands);
+    for (int i = 0; i < bandCount; i++)
+        m_gpu.FillRectangle(&bands[i], m_backgroundColor);
 
     for (SGuiCell* cell : m_leafCells)
     {
@@ -132,6 +137,30 @@ void SGui::Paint()
     if (m_gpu.GetTransformDepth() > 0)
         m_gpu.PopTransform(1);
     m_gpu.EndDraw();
+}
+
+REC2 SGui::GetOpaqueRect() const
+{
+    REC2 largest = {0, 0, 0, 0};
+    int64_t largestArea = 0;
+    for (const SGuiCell* cell : m_leafCells)
+    {
+        // The controls that PaintCtrl draws.
+        if (cell->m_kind != GUI_CELL_CTRL || cell->m_currentCtrl < 0 || cell->m_currentCtrl >= cell->m_ctrls.GetCount())
+            continue;
+        const SGuiBase* ctrl = cell->m_ctrls[cell->m_currentCtrl];
+        if (!ctrl || ctrl->m_cell != cell || !ctrl->m_created || !ctrl->m_visible || !ctrl->m_shown ||
+            !ctrl->IsOpaque())
+            continue;
+        const REC2 inner = ctrl->GetInnerRect();
+        const int64_t area = static_cast<int64_t>(inner.w) * inner.h;
+        if (area > largestArea)
+        {
+            largest = REC2{cell->m_rect.x + inner.x, cell->m_rect.y + inner.y, inner.w, inner.h};
+            largestArea = area;
+        }
+    }
+    return largest;
 }
 
 void SGui::PaintCtrl(SGuiBase* ctrl)

@@ -11,10 +11,13 @@
 
 #include <mmsystem.h>
 
+#include <d2d1_1.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -44,7 +47,7 @@ namespace
 SGuiVideo::SGuiVideo()
     : m_thread(this), m_stopRequest(false), m_loop(false), m_input(nullptr), m_format(nullptr), m_codec(nullptr),
       m_streamIndex(-1), m_framesPerSecond(0), m_decoderThreads(1), m_inputEnded(false), m_sourceSize{0, 0},
-      m_fitRect{0, 0, 0, 0}, m_stopped(true), m_playing(false), m_paused(false), m_playCount(0)
+      m_fitRect{0, 0, 0, 0}, m_surface(nullptr), m_surfaceContext(nullptr), m_stopped(true), m_playing(false), m_paused(false), m_playCount(0)
 {
     m_typeCode = CTRL_TYPE_VID;
 }
@@ -52,6 +55,7 @@ SGuiVideo::SGuiVideo()
 SGuiVideo::~SGuiVideo()
 {
     Close();
+    ReleaseSurface();
 }
 
 SString SGuiVideo::GetTypeName()
@@ -81,20 +85,70 @@ void SGuiVideo::SpareHook()
 
 void SGuiVideo::Draw(SGpu* gpu, REC2* inner)
 {
-    gpu->FillRectangle(inner, 0);
+    ID2D1DeviceContext* context = gpu->GetDeviceContext();
     m_frameLock.Lock();
-    if (!m_shownFrame.IsEmpty())
+    bool drawn = false;
+    if (m_shownFrame.IsEmpty() || !context)
+    {
+        ReleaseSurface();
+    }
+    else
     {
         // Borrowed, not copied: the frame stays locked while it is uploaded.
-        SSurface surface(gpu, &m_shownFrame, false, false);
-        if (surface.GetBitmap() && gpu->GetDeviceContext())
+        if (m_surface && (m_surfaceContext != context || !m_surface->UpdatePixels()))
+            ReleaseSurface();
+        if (!m_surface)
         {
+            m_surface = new (std::nothrow) SSurface(gpu, &m_shownFrame, false, false);
+            if (m_surface && m_surface->GetBitmap())
+            {
+                m_surfaceContext = context;
+                m_surfaceContext->AddRef();
+            }
+            else
+            {
+                ReleaseSurface();
+            }
+        }
+        if (m_surface)
+        {
+            // The frame is opaque: black goes only where it leaves the inner
+            // rectangle uncovered, so no pixel is filled twice.
             const REC2 destination = {inner->x + m_fitRect.x, inner->y + m_fitRect.y, m_shownFrame.GetWidth(),
                                       m_shownFrame.GetHeight()};
-            gpu->DrawSurface(&surface, &destination, IMAGE_MODE_STRETCH, nullptr, nullptr);
+            REC2 bands[4];
+            const int count = SRectBands(*inner, destination, bands);
+            for (int i = 0; i < count; i++)
+                gpu->FillRectangle(&bands[i], 0);
+            gpu->DrawSurface(m_surface, &destination, IMAGE_MODE_STRETCH, nullptr, nullptr);
+            drawn = true;
         }
     }
     m_frameLock.Unlock();
+    if (!drawn)
+        gpu->FillRectangle(inner, 0);
+}
+
+bool SGuiVideo::IsOpaque() const
+{
+    return true;
+}
+
+void SGuiVideo::FreeResources()
+{
+    ReleaseSurface();
+    SGuiBase::FreeResources();
+}
+
+void SGuiVideo::ReleaseSurface()
+{
+    delete m_surface;
+    m_surface = nullptr;
+    if (m_surfaceContext)
+    {
+        m_surfaceContext->Release();
+        m_surfaceContext = nullptr;
+    }
 }
 
 int64_t SGuiVideo::OnEvent(int code, int64_t a, int64_t b, void* data)

@@ -14,12 +14,14 @@
 #include "platform/SImage.h"
 
 struct AVCodecContext;
+struct ID2D1DeviceContext;
 struct AVFormatContext;
 struct AVFrame;
 struct AVIOContext;
 struct AVPacket;
 struct SwsContext;
 class SGui;
+class SSurface;
 
 // The video control (type code VID): a decoder thread of its own reads the
 // video stream of a media file with FFmpeg, decodes the frames that are due,
@@ -53,9 +55,15 @@ public:
     SString GetTypeName() override;
     // The base's set-up, then closed and stopped with an empty fit.
     bool Create(uint64_t style) override;
-    // Black over the inner rectangle, then the shown frame in the fit
-    // rectangle.
+    // The shown frame in the fit rectangle, black over the rest of the inner
+    // rectangle (all of it without a frame). The frame's surface is kept from paint to paint and only
+    // its pixels are copied again; it is made anew for a frame of another
+    // size or another device context (a lost device, another renderer).
     void Draw(SGpu* gpu, REC2* inner) override;
+    // True: Draw leaves no pixel of the inner rectangle uncovered.
+    bool IsOpaque() const override;
+    // Drops the frame's surface before the window's renderer goes.
+    void FreeResources() override;
     // A layout fits the picture again; every event then goes to the base.
     int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
     // The media has played to its end (empty here).
@@ -162,6 +170,9 @@ private:
     // The clock's sound input: whether the sound plays on a device, and its
     // time.
     bool IsAudioClock(int* ms);
+    // The frame's surface and the device context it was made on; GUI
+    // thread only.
+    void ReleaseSurface();
     // The control of this serial number among the window's controls.
     static SGuiVideo* FindInWindow(SGui* window, int serial);
 
@@ -192,6 +203,11 @@ private:
     VEC2 m_sourceSize;
     REC2 m_fitRect;
     SImage m_shownFrame;
+    // Borrows m_shownFrame (drawn under frameLock). The context is
+    // referenced, so a context made after a device loss never has its
+    // address.
+    SSurface* m_surface;
+    ID2D1DeviceContext* m_surfaceContext;
     bool m_stopped;
     bool m_playing;
     bool m_paused;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 const char* const IMAGE_MODE_NAMES[IMAGE_MODE_COUNT] = {
     "Top Left",
@@ -57,6 +58,36 @@ REC2 SPlaceImage(const REC2& destination, int width, int height, int mode)
     default:
         return destination;
     }
+}
+
+int SRectBands(const REC2& outer, const REC2& hole, REC2 bands[4])
+{
+    if (outer.w <= 0 || outer.h <= 0)
+        return 0;
+    // The hole clipped to outer, kept in 64 bits so far-off holes cannot
+    // overflow.
+    const int64_t right = static_cast<int64_t>(outer.x) + outer.w;
+    const int64_t bottom = static_cast<int64_t>(outer.y) + outer.h;
+    const int64_t left = std::max<int64_t>(outer.x, hole.x);
+    const int64_t top = std::max<int64_t>(outer.y, hole.y);
+    const int64_t holeRight = std::min<int64_t>(right, static_cast<int64_t>(hole.x) + std::max(hole.w, 0));
+    const int64_t holeBottom = std::min<int64_t>(bottom, static_cast<int64_t>(hole.y) + std::max(hole.h, 0));
+    if (left >= holeRight || top >= holeBottom)
+    {
+        bands[0] = outer;
+        return 1;
+    }
+    int count = 0;
+    auto add = [&](int64_t x, int64_t y, int64_t x2, int64_t y2) {
+        if (x2 > x && y2 > y)
+            bands[count++] = REC2{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x2 - x),
+                                  static_cast<int>(y2 - y)};
+    };
+    add(outer.x, outer.y, right, top);
+    add(outer.x, holeBottom, right, bottom);
+    add(outer.x, top, left, holeBottom);
+    add(holeRight, top, right, holeBottom);
+    return count;
 }
 
 int SRoundHalfUp(float value)

@@ -37,6 +37,12 @@ extern const char* const IMAGE_MODE_NAMES[IMAGE_MODE_COUNT];
 // Any other mode fills the destination.
 REC2 SPlaceImage(const REC2& destination, int width, int height, int mode);
 
+// The parts of outer that hole does not cover, as up to four disjoint
+// rectangles (the band above the hole, the one below, then the left and right
+// ones between them); returns their number. A hole outside outer, or empty,
+// leaves outer whole; one covering it leaves nothing.
+int SRectBands(const REC2& outer, const REC2& hole, REC2 bands[4]);
+
 // Floor when the fraction is below 0.5, else ceiling.
 int SRoundHalfUp(float value);
 

@@ -353,30 +353,30 @@ uint8_t* SImage::ConvertToBgra(const uint8_t* pixels, int width, int height, int
 {
     if (!pixels || !IsSizeAllowed(width, height))
         return nullptr;
+    uint8_t* out = AllocPixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (out)
+        ConvertToBgra(pixels, width, height, bits, premultiply, out);
+    return out;
+}
+
+bool SImage::ConvertToBgra(const uint8_t* pixels, int width, int height, int bits, bool premultiply, uint8_t* out)
+{
+    if (!pixels || !out || !IsSizeAllowed(width, height))
+        return false;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    uint8_t* out = AllocPixels(count * 4);
-    if (!out)
-        return nullptr;
     const uint8_t* in = pixels;
     uint8_t* o = out;
-    if (bits != 32)
+    if (bits != 32 || !premultiply)
     {
+        // Red and blue change places a whole pixel at a time (bytes R, G, B,
+        // A read as a little-endian word); without alpha bits it becomes 255.
+        const uint32_t alpha = bits != 32 ? 0xFF000000u : 0u;
         for (size_t i = 0; i < count; i++, in += 4, o += 4)
         {
-            o[0] = in[2];
-            o[1] = in[1];
-            o[2] = in[0];
-            o[3] = 255;
-        }
-    }
-    else if (!premultiply)
-    {
-        for (size_t i = 0; i < count; i++, in += 4, o += 4)
-        {
-            o[0] = in[2];
-            o[1] = in[1];
-            o[2] = in[0];
-            o[3] = in[3];
+            uint32_t pixel;
+            std::memcpy(&pixel, in, 4);
+            pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16) | alpha;
+            std::memcpy(o, &pixel, 4);
         }
     }
     else
@@ -390,7 +390,7 @@ uint8_t* SImage::ConvertToBgra(const uint8_t* pixels, int width, int height, int
             o[3] = static_cast<uint8_t>(alpha);
         }
     }
-    return out;
+    return true;
 }
 
 bool SImage::Blend(int dstX, int dstY, const SImage* source, int srcX, int srcY, int w, int h)

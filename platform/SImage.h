@@ -88,6 +88,9 @@ public:
     // alpha / 255 (truncated). Null without pixels, beyond the caps or
     // without memory.
     static uint8_t* ConvertToBgra(const uint8_t* pixels, int width, int height, int bits, bool premultiply);
+    // The same conversion into out, width x height x 4 bytes of the caller's;
+    // false, out untouched, without pixels or beyond the caps.
+    static bool ConvertToBgra(const uint8_t* pixels, int width, int height, int bits, bool premultiply, uint8_t* out);
 #ifdef _WIN32
     // A new GDI bitmap of the image (premultiplied BGRA), owned by the
     // caller; null for an empty image or when GDI refuses.

@@ -31,7 +31,8 @@ bool LoadPngResource(int id, SMem* out)
 
 SSurface::SSurface(SGpu* gpu, SImage* image, bool ownsImage, bool copy)
     : m_gpu(gpu), m_bitmap(nullptr), m_image(image), m_ownsImage(ownsImage ? 1 : 0), m_resourceId(0), m_width(0),
-      m_height(0), m_stride(0), m_byteSize(0), m_premultiplied(nullptr)
+      m_height(0), m_stride(0), m_byteSize(0), m_premultiplied(nullptr),
+      m_upload(nullptr), m_uploadSize(0)
 {
     if (image && copy)
     {
@@ -53,7 +54,8 @@ SSurface::SSurface(SGpu* gpu, SImage* image, bool ownsImage, bool copy)
 
 SSurface::SSurface(SGpu* gpu, int resourceId)
     : m_gpu(gpu), m_bitmap(nullptr), m_image(nullptr), m_ownsImage(0), m_resourceId(resourceId), m_width(0),
-      m_height(0), m_stride(0), m_byteSize(0), m_premultiplied(nullptr)
+      m_height(0), m_stride(0), m_byteSize(0), m_premultiplied(nullptr),
+      m_upload(nullptr), m_uploadSize(0)
 {
     Create();
 }
@@ -61,6 +63,7 @@ SSurface::SSurface(SGpu* gpu, int resourceId)
 SSurface::~SSurface()
 {
     ReleaseBitmaps();
+    SImage::FreePixels(m_upload);
     if (m_ownsImage)
         delete m_image;
 }
@@ -95,10 +98,52 @@ void SSurface::ReleaseBitmaps()
     }
 }
 
+bool SSurface::UpdatePixels()
+{
+    if (!m_bitmap || !m_image || m_image->IsEmpty() || m_image->GetWidth() != m_width ||
+        m_image->GetHeight() != m_height)
+        return false;
+    // One bitmap cannot hold both forms of pixels with alpha.
+    if (m_premultiplied == m_bitmap && m_image->GetBits() == 32)
+        return false;
+    if (m_uploadSize != m_byteSize)
+    {
+        SImage::FreePixels(m_upload);
+        m_upload = SImage::AllocPixels(static_cast<size_t>(m_byteSize));
+        m_uploadSize = m_upload ? m_byteSize : 0;
+        if (!m_upload)
+            return false;
+    }
+    const D2D1_RECT_U whole = D2D1::RectU(0, 0, m_width, m_height);
+    const int bits = m_image->GetBits();
+    bool copied = SImage::ConvertToBgra(m_image->GetPixels(), m_width, m_height, bits, false, m_upload) &&
+                  SUCCEEDED(m_bitmap->CopyFromMemory(&whole, m_upload, m_stride));
+    if (copied && m_premultiplied && m_premultiplied != m_bitmap)
+    {
+        // Without alpha the premultiplied pixels are the same bytes.
+        if (bits == 32)
+            copied = SImage::ConvertToBgra(m_image->GetPixels(), m_width, m_height, 32, true, m_upload);
+        copied = copied && SUCCEEDED(m_premultiplied->CopyFromMemory(&whole, m_upload, m_stride));
+    }
+    return copied;
+}
+
 ID2D1Bitmap* SSurface::GetPremultipliedBitmap()
 {
     if (!m_premultiplied && m_bitmap)
-        m_premultiplied = MakeBitmap(true);
+    {
+        // An image without alpha is the same bytes premultiplied: the plain
+        // bitmap serves for both (one reference each).
+        if (m_image && m_image->GetBits() != 32)
+        {
+            m_premultiplied = m_bitmap;
+            m_premultiplied->AddRef();
+        }
+        else
+        {
+            m_premultiplied = MakeBitmap(true);
+        }
+    }
     return m_premultiplied;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 struct ID2D1Bitmap;
 class SGpu;
 class SImage;
@@ -37,11 +39,18 @@ public:
     bool Create();
     // Releases the device's objects (device loss); the source stays.
     void ReleaseBitmaps();
+    // Copies the image's pixels, changed in place, into the bitmaps made
+    // so far, keeping them (and a conversion buffer for the next call). False for a resource surface, without a bitmap,
+    // when the image's size is no longer the bitmaps' size, when an image
+    // that had no alpha has it now and one bitmap serves both, without memory
+    // or when Direct2D refuses; the bitmaps' pixels are then undefined and
+    // the caller makes the surface again.
+    bool UpdatePixels();
     // The bitmap with straight colour; null until made.
     ID2D1Bitmap* GetBitmap() const { return m_bitmap; }
     // The same pixels premultiplied, for drawing without the blend effect;
-    // made from the source on first use. Null without a bitmap or when it
-    // cannot be made.
+    // made from the source on first use, or the plain bitmap itself for an
+    // image without alpha. Null without a bitmap or when it cannot be made.
     ID2D1Bitmap* GetPremultipliedBitmap();
 
     SGpu* GetGpu() const { return m_gpu; }
@@ -69,4 +78,8 @@ private:
     int m_stride;
     int m_byteSize;
     ID2D1Bitmap* m_premultiplied;
+    // UpdatePixels' converted pixels, kept from call to call so a surface
+    // updated every frame does not allocate every frame; m_uploadSize bytes.
+    uint8_t* m_upload;
+    int m_uploadSize;
 };

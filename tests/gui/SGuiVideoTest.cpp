@@ -318,6 +318,47 @@ TEST(GuiVideoPicture, A640x480ClipFitsA1000x500Control)
     EXPECT_EQ(shown.y, 500);
 }
 
+// The window leaves its background out only where the control paints:
+// around a control smaller than the client the background still shows.
+TEST(GuiVideoPicture, TheWindowBackgroundShowsAroundTheControl)
+{
+    VideoWindow window(400, 300);
+    window.m_backgroundColor = 0x603020;
+    window.m_root.m_localRect = REC2{0, 0, 200, 150};
+    window.video->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    const uint32_t background = 0x203060;
+    const struct
+    {
+        int x, y;
+        uint32_t colour;
+    } points[] = {
+        {100, 75, 0}, {0, 0, 0}, {199, 149, 0}, {200, 149, background}, {199, 150, background},
+        {300, 75, background}, {100, 225, background}, {399, 299, background},
+    };
+    for (const auto& point : points)
+        EXPECT_EQ(window.PixelAt(point.x, point.y), point.colour) << point.x << ", " << point.y;
+}
+
+// The picture's bitmap is kept from paint to paint; after the renderer
+// loses its device the next paint makes it again on the new device.
+TEST(GuiVideoPicture, ThePictureComesBackAfterADeviceLoss)
+{
+    VideoWindow window(320, 240);
+    ASSERT_TRUE(window.video->Open(VideoMediaFile("clip-png.avi").c_str()));
+    window.video->SetLoop(true);
+    ASSERT_TRUE(window.video->Play());
+    ASSERT_TRUE(PumpUntil([&] { return window.PixelAt(160, 120) != 0; }));
+    window.video->SetPaused(true);
+    PumpVideoMessages();
+    const uint32_t picture = window.PixelAt(160, 120);
+    ASSERT_NE(picture, 0u);
+
+    window.m_gpu.SimulateDeviceLossAtNextEndDraw();
+    window.PixelAt(160, 120);
+    EXPECT_EQ(window.PixelAt(160, 120), picture);
+    EXPECT_EQ(window.PixelAt(10, 120), picture);
+}
+
 // A control without area converts nothing: the picture stays until a real
 // size comes back, then frames come at that size again.
 TEST(GuiVideoPicture, ALayoutToNothingKeepsThePictureAndBackRestoresIt)

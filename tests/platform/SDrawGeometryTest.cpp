@@ -164,3 +164,68 @@ TEST(ParagraphPlacement, MovesBetweenTheLimitsWhenItStartsLeftOfThem)
     EXPECT_EQ(inside.rect.w, 300);
 }
 }  // namespace
+
+namespace
+{
+struct BandCase
+{
+    const char* name;
+    REC2 outer;
+    REC2 hole;
+    int count;
+    REC2 bands[4];
+};
+
+const BandCase BAND_CASES[] = {
+    {"Letterbox", {0, 0, 100, 50}, {20, 0, 60, 50}, 2, {{0, 0, 20, 50}, {80, 0, 20, 50}}},
+    {"Pillarbox", {10, 10, 40, 40}, {10, 20, 40, 20}, 2, {{10, 10, 40, 10}, {10, 40, 40, 10}}},
+    {"Inside", {0, 0, 10, 10}, {2, 3, 4, 5},
+     4, {{0, 0, 10, 3}, {0, 8, 10, 2}, {0, 3, 2, 5}, {6, 3, 4, 5}}},
+    {"Covering", {0, 0, 10, 10}, {-5, -5, 30, 30}, 0, {}},
+    {"Exact", {3, 4, 10, 10}, {3, 4, 10, 10}, 0, {}},
+    {"Overhanging", {0, 0, 10, 10}, {5, -5, 20, 8}, 2, {{0, 3, 10, 7}, {0, 0, 5, 3}}},
+    {"Outside", {0, 0, 10, 10}, {10, 0, 5, 5}, 1, {{0, 0, 10, 10}}},
+    {"EmptyHole", {0, 0, 10, 10}, {4, 4, 0, 3}, 1, {{0, 0, 10, 10}}},
+    {"NegativeHole", {0, 0, 10, 10}, {4, 4, -3, 3}, 1, {{0, 0, 10, 10}}},
+    {"EmptyOuter", {0, 0, 0, 10}, {0, 0, 5, 5}, 0, {}},
+};
+
+class RectBands : public testing::TestWithParam<BandCase>
+{
+};
+
+bool SameRect(const REC2& a, const REC2& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+bool Inside(const REC2& r, int x, int y)
+{
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+}  // namespace
+
+TEST_P(RectBands, CoverWhatTheHoleLeavesExactlyOnce)
+{
+    const BandCase& c = GetParam();
+    REC2 bands[4] = {};
+    const int count = SRectBands(c.outer, c.hole, bands);
+    ASSERT_EQ(count, c.count);
+    for (int i = 0; i < count; i++)
+        EXPECT_TRUE(SameRect(bands[i], c.bands[i])) << "band " << i;
+    // Every pixel of outer lies in exactly one of the bands and the hole,
+    // and no band reaches outside outer.
+    for (int y = c.outer.y - 6; y < c.outer.y + c.outer.h + 6; y++)
+    {
+        for (int x = c.outer.x - 6; x < c.outer.x + c.outer.w + 6; x++)
+        {
+            int covers = Inside(c.outer, x, y) && Inside(c.hole, x, y) ? 1 : 0;
+            for (int i = 0; i < count; i++)
+                covers += Inside(bands[i], x, y) ? 1 : 0;
+            EXPECT_EQ(covers, Inside(c.outer, x, y) ? 1 : 0) << x << ", " << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holes, RectBands, testing::ValuesIn(BAND_CASES),
+                         [](const testing::TestParamInfo<BandCase>& info) { return std::string(info.param.name); });

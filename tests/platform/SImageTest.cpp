@@ -754,9 +754,22 @@ TEST(SImage, ConvertToBgra)
         for (int i = 0; i < 12; i++)
             EXPECT_EQ(c.expected[i], bgra[i]) << "bits " << c.bits << " premultiply " << c.premultiply << " byte " << i;
         SImage::FreePixels(bgra);
+        // Into the caller's buffer: the same bytes, nothing written past it.
+        uint8_t into[16];
+        std::memset(into, 0xAB, sizeof(into));
+        ASSERT_TRUE(SImage::ConvertToBgra(pixels, 3, 1, c.bits, c.premultiply, into));
+        for (int i = 0; i < 12; i++)
+            EXPECT_EQ(c.expected[i], into[i]) << "bits " << c.bits << " premultiply " << c.premultiply << " byte " << i;
+        for (int i = 12; i < 16; i++)
+            EXPECT_EQ(0xAB, into[i]);
     }
     EXPECT_EQ(nullptr, SImage::ConvertToBgra(nullptr, 3, 1, 32, true));
     EXPECT_EQ(nullptr, SImage::ConvertToBgra(pixels, 0, 1, 32, true));
+    uint8_t untouched[12] = {};
+    EXPECT_FALSE(SImage::ConvertToBgra(nullptr, 3, 1, 32, false, untouched));
+    EXPECT_FALSE(SImage::ConvertToBgra(pixels, 0, 1, 32, false, untouched));
+    EXPECT_FALSE(SImage::ConvertToBgra(pixels, 3, 1, 32, false, nullptr));
+    EXPECT_EQ(0, untouched[0]);
 }
 
 }  // namespace

@@ -101,6 +101,119 @@ TEST_F(SurfaceTest, HoldsStraightColourChannelSwapped)
     EXPECT_EQ(gpu.GetSurfaceCount(), 2);
 }
 
+// Pixels changed in the image reach the bitmaps already made, which stay
+// the same objects: straight colour in one, premultiplied in the other.
+TEST_F(SurfaceTest, UpdatePixelsCopiesTheImageIntoTheKeptBitmaps)
+{
+    struct Row
+    {
+        int bits;
+        uint8_t first[4];
+        uint8_t second[4];
+        uint8_t straight[4];       // B, G, R, A of the plain bitmap after the update
+        uint8_t premultiplied[4];  // of the premultiplied one
+    };
+    const Row rows[] = {
+        {32, {200, 100, 50, 128}, {40, 80, 240, 51}, {240, 80, 40, 51}, {240 * 51 / 255, 80 * 51 / 255, 40 * 51 / 255, 51}},
+        {24, {10, 20, 30, 0}, {90, 60, 30, 7}, {30, 60, 90, 255}, {30, 60, 90, 255}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.bits);
+        SImage image;
+        MakeImage(&image, 3, 2, row.bits, row.first);
+        SSurface surface(&gpu, &image, false, false);
+        ID2D1Bitmap* plain = surface.GetBitmap();
+        ID2D1Bitmap* premultiplied = surface.GetPremultipliedBitmap();
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(premultiplied, nullptr);
+        // Without alpha one bitmap holds both.
+        EXPECT_EQ(premultiplied == plain, row.bits == 24);
+        // The same buffer, new pixels.
+        const uint8_t* pixels = image.GetPixels();
+        for (int i = 0; i < 6; i++)
+            std::memcpy(image.GetPixels() + i * 4, row.second, 4);
+        ASSERT_EQ(image.GetPixels(), pixels);
+
+        EXPECT_TRUE(surface.UpdatePixels());
+        EXPECT_EQ(surface.GetBitmap(), plain);
+        EXPECT_EQ(surface.GetPremultipliedBitmap(), premultiplied);
+        const std::vector<uint8_t> straightBytes = ReadBitmap(plain);
+        const std::vector<uint8_t> premultipliedBytes = ReadBitmap(premultiplied);
+        ASSERT_EQ(straightBytes.size(), 24u);
+        ASSERT_EQ(premultipliedBytes.size(), 24u);
+        for (int i = 0; i < 24; i++)
+        {
+            EXPECT_EQ(straightBytes[i], row.straight[i % 4]) << i;
+            EXPECT_EQ(premultipliedBytes[i], row.premultiplied[i % 4]) << i;
+        }
+    }
+}
+
+// The buffer the pixels are converted in is kept between updates; a surface
+// made again at another size after a device loss must not reuse it at the
+// old size.
+TEST_F(SurfaceTest, UpdatePixelsFollowsASurfaceMadeAgainAtAnotherSize)
+{
+    const uint8_t first[4] = {1, 2, 3, 255};
+    const uint8_t second[4] = {200, 150, 100, 255};
+    SImage image;
+    MakeImage(&image, 2, 2, 24, first);
+    SSurface surface(&gpu, &image, false, false);
+    ASSERT_TRUE(surface.UpdatePixels());
+
+    MakeImage(&image, 40, 30, 24, second);
+    surface.ReleaseBitmaps();
+    ASSERT_TRUE(surface.Create());
+    const uint8_t third[4] = {9, 8, 7, 255};
+    for (int i = 0; i < 40 * 30; i++)
+        std::memcpy(image.GetPixels() + i * 4, third, 4);
+    ASSERT_TRUE(surface.UpdatePixels());
+    const std::vector<uint8_t> bytes = ReadBitmap(surface.GetBitmap());
+    ASSERT_EQ(bytes.size(), 40u * 30u * 4u);
+    for (size_t i = 0; i < bytes.size(); i += 4)
+    {
+        ASSERT_EQ(bytes[i], 7) << i;
+        ASSERT_EQ(bytes[i + 1], 8) << i;
+        ASSERT_EQ(bytes[i + 2], 9) << i;
+        ASSERT_EQ(bytes[i + 3], 255) << i;
+    }
+}
+
+// A surface that cannot take the image's pixels as they are says so, and
+// the caller makes it again.
+TEST_F(SurfaceTest, UpdatePixelsRefusesWhatItCannotCopyInPlace)
+{
+    const uint8_t colour[4] = {1, 2, 3, 255};
+    SImage image;
+    MakeImage(&image, 4, 4, 32, colour);
+
+    SSurface resized(&gpu, &image, false, false);
+    ASSERT_NE(resized.GetBitmap(), nullptr);
+    SImage larger;
+    MakeImage(&larger, 5, 4, 32, colour);
+    ASSERT_TRUE(image.CopyFrom(larger));
+    EXPECT_FALSE(resized.UpdatePixels());
+    EXPECT_EQ(resized.GetWidth(), 4);
+
+    SSurface released(&gpu, &image, false, false);
+    ASSERT_NE(released.GetBitmap(), nullptr);
+    released.ReleaseBitmaps();
+    EXPECT_FALSE(released.UpdatePixels());
+
+    // One bitmap held both forms of an opaque image; with alpha they differ.
+    SImage opaque;
+    MakeImage(&opaque, 4, 4, 24, colour);
+    SSurface shared(&gpu, &opaque, false, false);
+    ASSERT_EQ(shared.GetPremultipliedBitmap(), shared.GetBitmap());
+    ASSERT_TRUE(opaque.Create(4, 4, 32));
+    EXPECT_FALSE(shared.UpdatePixels());
+
+    SSurface resource(&gpu, SURFACE_TEST_PNG);
+    ASSERT_NE(resource.GetBitmap(), nullptr);
+    EXPECT_FALSE(resource.UpdatePixels());
+}
+
 TEST_F(SurfaceTest, NeedsPixelsAndADeviceContext)
 {
     SImage empty;
