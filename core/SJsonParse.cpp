@@ -104,8 +104,9 @@ struct SJsonReader
     // arrays. The container being filled owns the entries from runStart up;
     // they go into its arrays in one step when it ends (a Run), so each
     // array is allocated once at its final size rather than grown member by
-    // member. An object's name index is kept up to date at once: it finds
-    // duplicate names, and maps each to the position it will have.
+    // member. An object's names are claimed at once, waiting ones included
+    // (SJsonObj::ClaimName): a duplicate is found as it is read, and a large
+    // object's index maps each name to the position it will have.
     std::vector<SJsonItem*> pendingItems;
     std::vector<SString*> pendingNames;
     size_t runStart = 0;
@@ -133,6 +134,13 @@ struct SJsonReader
     // when the name is already present or the container is of the other kind;
     // the item is then deleted.
     bool Attach(SJsonItem* container, PendingName& name, SJsonItem* item);
+    // Whether the name is among the object's members or its waiting names.
+    bool NameTaken(const SJsonObj* object, const SString& name) const
+    {
+        const int waiting = storeAtOnce ? 0 : static_cast<int>(pendingItems.size() - runStart);
+        return object->nameIndex.Find(name, name.GetText(), name.GetLength(),
+                                      pendingNames.data() + pendingNames.size() - waiting, waiting) >= 0;
+    }
     // Moves the pending entries from runStart up into the container's arrays.
     void Store(SJsonItem* container);
     static SJsonObj* NewObject(SJsonItem* holder);
@@ -208,7 +216,7 @@ bool SJsonReader::Attach(SJsonItem* container, PendingName& name, SJsonItem* ite
         if (container->kind == JSON_KIND_OBJECT)
         {
             SJsonObj* object = static_cast<SJsonObj*>(container);
-            if (object->nameIndex.Add(*name, object->items.GetCount() + waiting))
+            if (object->nameIndex.Claim(*name, pendingNames.data() + pendingNames.size() - waiting, waiting))
             {
                 pendingNames.push_back(name.release());
                 pendingItems.push_back(item);
@@ -417,7 +425,7 @@ const char* SJsonReader::ParseValue(const char* p, SJsonItem* container, Pending
         {
             if (valueRead)
                 return nullptr;
-            if (name && container->kind == JSON_KIND_OBJECT && static_cast<SJsonObj*>(container)->nameIndex.Contains(*name))
+            if (name && container->kind == JSON_KIND_OBJECT && NameTaken(static_cast<SJsonObj*>(container), *name))
                 return nullptr;
             if (depth >= JSON_MAX_DEPTH)
                 return nullptr;
