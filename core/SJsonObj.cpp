@@ -70,7 +70,7 @@ bool SJsonNameIndex::Claim(const SString& name, SString* const* waiting, int wai
 
 // --- Object -----------------------------------------------------------------
 
-SJsonObj::SJsonObj() : SJsonContainer(JSON_KIND_OBJECT), nameIndex(names)
+SJsonObj::SJsonObj() : SJsonContainer(JSON_KIND_OBJECT), nameIndex(&names)
 {
 }
 

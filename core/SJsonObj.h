@@ -41,7 +41,7 @@ private:
     friend class SJsonObj;
     friend struct SJsonReader;
 
-    explicit SJsonNameIndex(const SArray<SString*>& names) : m_names(names) {}
+    explicit SJsonNameIndex(const SArray<SString*>* names) : m_names(*names) {}
 
     // Position of the name among the object's names followed by the waiting
     // ones (members read but not yet stored), or -1. key is the name as an

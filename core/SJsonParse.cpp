@@ -146,17 +146,16 @@ struct SJsonReader
     static SJsonObj* NewObject(SJsonItem* holder);
     static SJsonArray* NewArray(SJsonItem* holder);
 
-    // The text becomes the n bytes (which hold no NUL).
-    static void SetText(SString& text, const char* bytes, int n)
+    // The n bytes (which hold no NUL) as a NUL-terminated text, so that a
+    // string is made at its size in one allocation: they are copied into the
+    // scratch text unless they lie there already.
+    const char* Terminated(const char* bytes, int n)
     {
-        text.SetLength(n);
-        SJsonCopyBytes(text.GetBuffer(), bytes, n);
-    }
-    static SString* NewText(const char* bytes, int n)
-    {
-        SString* text = new SString;
-        SetText(*text, bytes, n);
-        return text;
+        if (bytes != scratch.data())
+            scratch.assign(bytes, n);
+        else
+            scratch.resize(n);
+        return scratch.c_str();
     }
 };
 
@@ -332,7 +331,7 @@ const char* SJsonReader::ParseName(const char* p, PendingName& name)
     p = ReadQuoted(p, kStop.name, false, text, length);
     if (!p)
         return nullptr;
-    name.reset(NewText(text, length));
+    name.reset(new SString(Terminated(text, length)));
     return p + 1;
 }
 
@@ -493,8 +492,7 @@ const char* SJsonReader::ParseString(const char* p, SJsonItem* container, Pendin
         if (*p == '"' || *p == '\\' || *p == 0)
             return nullptr;
     }
-    SJsonValue* value = new SJsonValue;
-    SetText(value->text, text, length);
+    SJsonValue* value = new SJsonValue(Terminated(text, length));
     return Attach(container, name, value) ? p : nullptr;
 }
 
