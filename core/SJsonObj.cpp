@@ -10,13 +10,14 @@
 
 // --- Name index -------------------------------------------------------------
 
-template <class Key>
-int SJsonNameIndex::Find(const Key& key, const char* text, int length, SString* const* waiting, int waitingCount) const
+int SJsonNameIndex::Find(const char* text, int length, const SString* whole, SString* const* waiting,
+                         int waitingCount) const
 {
     if (m_map)
     {
         int index = -1;
-        return m_map->Get(key, &index) ? index : -1;
+        const bool found = whole ? m_map->Get(*whole, &index) : m_map->Get(text, &index);
+        return found ? index : -1;
     }
     const int count = m_names.GetCount();
     for (int i = 0; i < count + waitingCount; i++)
@@ -30,7 +31,7 @@ int SJsonNameIndex::Find(const Key& key, const char* text, int length, SString* 
 
 bool SJsonNameIndex::Get(const SString& name, int* index) const
 {
-    const int found = Find(name, name.GetText(), name.GetLength(), nullptr, 0);
+    const int found = Find(name.GetText(), name.GetLength(), &name, nullptr, 0);
     if (found >= 0 && index)
         *index = found;
     return found >= 0;
@@ -40,7 +41,7 @@ bool SJsonNameIndex::Get(const char* name, int* index) const
 {
     if (!name)
         name = "";
-    const int found = Find(name, name, static_cast<int>(std::strlen(name)), nullptr, 0);
+    const int found = Find(name, static_cast<int>(std::strlen(name)), nullptr, nullptr, 0);
     if (found >= 0 && index)
         *index = found;
     return found >= 0;
@@ -53,7 +54,7 @@ int SJsonNameIndex::GetCount() const
 
 bool SJsonNameIndex::Claim(const SString& name, SString* const* waiting, int waitingCount)
 {
-    if (Find(name, name.GetText(), name.GetLength(), waiting, waitingCount) >= 0)
+    if (Find(name.GetText(), name.GetLength(), &name, waiting, waitingCount) >= 0)
         return false;
     const int count = m_names.GetCount();
     const int position = count + waitingCount;

@@ -43,11 +43,10 @@ private:
 
     explicit SJsonNameIndex(const SArray<SString*>* names) : m_names(*names) {}
 
-    // Position of the name among the object's names followed by the waiting
-    // ones (members read but not yet stored), or -1. key is the name as an
-    // SString or as text; text and length are its bytes.
-    template <class Key>
-    int Find(const Key& key, const char* text, int length, SString* const* waiting, int waitingCount) const;
+    // Position of the name (its length bytes from text; whole is the name as
+    // a string when the caller has one) among the object's names followed by
+    // the waiting ones (members read but not yet stored), or -1.
+    int Find(const char* text, int length, const SString* whole, SString* const* waiting, int waitingCount) const;
     // Takes the name for the position after the object's names and the
     // waiting ones, building the map when that makes more than
     // JSON_INDEXED_ABOVE. False, and nothing changes, when the name is taken.

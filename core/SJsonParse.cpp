@@ -138,7 +138,7 @@ struct SJsonReader
     bool NameTaken(const SJsonObj* object, const SString& name) const
     {
         const int waiting = storeAtOnce ? 0 : static_cast<int>(pendingItems.size() - runStart);
-        return object->nameIndex.Find(name, name.GetText(), name.GetLength(),
+        return object->nameIndex.Find(name.GetText(), name.GetLength(), &name,
                                       pendingNames.data() + pendingNames.size() - waiting, waiting) >= 0;
     }
     // Moves the pending entries from runStart up into the container's arrays.
