@@ -359,7 +359,13 @@ bool Measure(const char* title, const std::string& text, const std::string& path
         for (int turn = 0; turn < 2 && ok; turn++)
         {
             const bool ours = (i + turn) % 2 == 0;
-            ok = RunSelf("cold", ours ? "ours" : "peer", path, &numbers) && numbers.size() == 6;
+            // A child that Wine failed to start is tried once more.
+            for (int attempt = 0; attempt < 2; attempt++)
+            {
+                ok = RunSelf("cold", ours ? "ours" : "peer", path, &numbers) && numbers.size() == 6;
+                if (ok)
+                    break;
+            }
             if (!ok)
                 break;
             Sample sample;
