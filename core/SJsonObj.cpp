@@ -6,7 +6,72 @@
 #include "core/SJsonValue.h"
 #include "core/SStream.h"
 
-SJsonObj::SJsonObj() : SJsonContainer(JSON_KIND_OBJECT)
+#include <cstring>
+
+// --- Name index -------------------------------------------------------------
+
+int SJsonNameIndex::Find(const char* text, int length, const SString* whole, SString* const* waiting,
+                         int waitingCount) const
+{
+    if (m_map)
+    {
+        int index = -1;
+        const bool found = whole ? m_map->Get(*whole, &index) : m_map->Get(text, &index);
+        return found ? index : -1;
+    }
+    const int count = m_names.GetCount();
+    for (int i = 0; i < count + waitingCount; i++)
+    {
+        const SString& candidate = i < count ? *m_names[i] : *waiting[i - count];
+        if (candidate.GetLength() == length && std::memcmp(candidate.GetText(), text, length) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool SJsonNameIndex::Get(const SString& name, int* index) const
+{
+    const int found = Find(name.GetText(), name.GetLength(), &name, nullptr, 0);
+    if (found >= 0 && index)
+        *index = found;
+    return found >= 0;
+}
+
+bool SJsonNameIndex::Get(const char* name, int* index) const
+{
+    if (!name)
+        name = "";
+    const int found = Find(name, static_cast<int>(std::strlen(name)), nullptr, nullptr, 0);
+    if (found >= 0 && index)
+        *index = found;
+    return found >= 0;
+}
+
+int SJsonNameIndex::GetCount() const
+{
+    return m_map ? m_map->GetCount() : m_names.GetCount();
+}
+
+bool SJsonNameIndex::Claim(const SString& name, SString* const* waiting, int waitingCount)
+{
+    if (Find(name.GetText(), name.GetLength(), &name, waiting, waitingCount) >= 0)
+        return false;
+    const int count = m_names.GetCount();
+    const int position = count + waitingCount;
+    if (!m_map && position >= JSON_INDEXED_ABOVE)
+    {
+        m_map = std::make_unique<SMapString<int>>();
+        for (int i = 0; i < position; i++)
+            m_map->Add(i < count ? *m_names[i] : *waiting[i - count], i);
+    }
+    if (m_map)
+        m_map->Add(name, position);
+    return true;
+}
+
+// --- Object -----------------------------------------------------------------
+
+SJsonObj::SJsonObj() : SJsonContainer(JSON_KIND_OBJECT), nameIndex(&names)
 {
 }
 
@@ -21,7 +86,7 @@ void SJsonObj::DeleteMembers()
 {
     items.DeleteAll();
     names.DeleteAll();
-    nameIndex.RemoveAll();
+    nameIndex.Clear();
 }
 
 // --- Text form --------------------------------------------------------------
@@ -101,7 +166,7 @@ SJsonItem* SJsonObj::Add(const char* name, SJsonItem* item)
 
 bool SJsonObj::AddNamed(SString* name, SJsonItem* item)
 {
-    if (!nameIndex.Add(*name, items.GetCount()))
+    if (!nameIndex.Claim(*name, nullptr, 0))
         return false;
     names.Add(name);
     items.Add(item);
@@ -111,9 +176,7 @@ bool SJsonObj::AddNamed(SString* name, SJsonItem* item)
 int SJsonObj::IndexOf(const char* name) const
 {
     int index = -1;
-    if (!nameIndex.Get(name ? name : "", &index))
-        return -1;
-    return index;
+    return nameIndex.Get(name, &index) ? index : -1;
 }
 
 SJsonItem* SJsonObj::Get(const char* name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/SArray.h"
 #include "core/SJsonContainer.h"
@@ -13,13 +14,57 @@ class SJsonValue;
 struct SJsonReader;
 struct SJsonBinaryReader;
 
+// Objects with more members than this keep a map of their names.
+constexpr int JSON_INDEXED_ABOVE = 8;
+
+// The name index of an object (SJsonObj::nameIndex): each member name maps to
+// its position. Up to JSON_INDEXED_ABOVE members it holds no map and finds a
+// name by going through the object's names, which is as quick for so few and
+// saves a map with a block per name in every small object; a larger object
+// keeps a map. Names compare byte for byte, whole (a name read from the binary
+// form may hold NUL bytes).
+class SJsonNameIndex
+{
+public:
+    SJsonNameIndex(const SJsonNameIndex&) = delete;
+    SJsonNameIndex& operator=(const SJsonNameIndex&) = delete;
+
+    // The name's position in *index (when index is not null); false when no
+    // member has the name.
+    bool Get(const SString& name, int* index) const;
+    bool Get(const char* name, int* index) const;
+    bool Contains(const char* name) const { return Get(name, nullptr); }
+    // The number of names indexed: the object's member count.
+    int GetCount() const;
+
+private:
+    friend class SJsonObj;
+    friend struct SJsonReader;
+
+    explicit SJsonNameIndex(const SArray<SString*>* names) : m_names(*names) {}
+
+    // Position of the name (its length bytes from text; whole is the name as
+    // a string when the caller has one) among the object's names followed by
+    // the waiting ones (members read but not yet stored), or -1.
+    int Find(const char* text, int length, const SString* whole, SString* const* waiting, int waitingCount) const;
+    // Takes the name for the position after the object's names and the
+    // waiting ones, building the map when that makes more than
+    // JSON_INDEXED_ABOVE. False, and nothing changes, when the name is taken.
+    bool Claim(const SString& name, SString* const* waiting, int waitingCount);
+    void Clear() { m_map.reset(); }
+
+    // The names of the object that holds this index.
+    const SArray<SString*>& m_names;
+    std::unique_ptr<SMapString<int>> m_map;
+};
+
 // A JSON object: members in the order they were added, names unique (byte for
-// byte). names[i] names items[i]; nameIndex maps each name to its position.
+// byte). names[i] names items[i]; nameIndex finds each name's position.
 // Callers walk names and items by index, or look a member up with Get.
 class SJsonObj : public SJsonContainer
 {
 public:
-    SMapString<int> nameIndex;
+    SJsonNameIndex nameIndex;
     SArray<SString*> names;
     SArray<SJsonItem*> items;
 

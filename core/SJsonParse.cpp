@@ -104,8 +104,9 @@ struct SJsonReader
     // arrays. The container being filled owns the entries from runStart up;
     // they go into its arrays in one step when it ends (a Run), so each
     // array is allocated once at its final size rather than grown member by
-    // member. An object's name index is kept up to date at once: it finds
-    // duplicate names, and maps each to the position it will have.
+    // member. An object's names are claimed at once, waiting ones included
+    // (SJsonObj::ClaimName): a duplicate is found as it is read, and a large
+    // object's index maps each name to the position it will have.
     std::vector<SJsonItem*> pendingItems;
     std::vector<SString*> pendingNames;
     size_t runStart = 0;
@@ -133,22 +134,28 @@ struct SJsonReader
     // when the name is already present or the container is of the other kind;
     // the item is then deleted.
     bool Attach(SJsonItem* container, PendingName& name, SJsonItem* item);
+    // Whether the name is among the object's members or its waiting names.
+    bool NameTaken(const SJsonObj* object, const SString& name) const
+    {
+        const int waiting = storeAtOnce ? 0 : static_cast<int>(pendingItems.size() - runStart);
+        return object->nameIndex.Find(name.GetText(), name.GetLength(), &name,
+                                      pendingNames.data() + pendingNames.size() - waiting, waiting) >= 0;
+    }
     // Moves the pending entries from runStart up into the container's arrays.
     void Store(SJsonItem* container);
     static SJsonObj* NewObject(SJsonItem* holder);
     static SJsonArray* NewArray(SJsonItem* holder);
 
-    // The text becomes the n bytes (which hold no NUL).
-    static void SetText(SString& text, const char* bytes, int n)
+    // The n bytes (which hold no NUL) as a NUL-terminated text, so that a
+    // string is made at its size in one allocation: they are copied into the
+    // scratch text unless they lie there already.
+    const char* Terminated(const char* bytes, int n)
     {
-        text.SetLength(n);
-        SJsonCopyBytes(text.GetBuffer(), bytes, n);
-    }
-    static SString* NewText(const char* bytes, int n)
-    {
-        SString* text = new SString;
-        SetText(*text, bytes, n);
-        return text;
+        if (bytes != scratch.data())
+            scratch.assign(bytes, n);
+        else
+            scratch.resize(n);
+        return scratch.c_str();
     }
 };
 
@@ -208,7 +215,7 @@ bool SJsonReader::Attach(SJsonItem* container, PendingName& name, SJsonItem* ite
         if (container->kind == JSON_KIND_OBJECT)
         {
             SJsonObj* object = static_cast<SJsonObj*>(container);
-            if (object->nameIndex.Add(*name, object->items.GetCount() + waiting))
+            if (object->nameIndex.Claim(*name, pendingNames.data() + pendingNames.size() - waiting, waiting))
             {
                 pendingNames.push_back(name.release());
                 pendingItems.push_back(item);
@@ -324,7 +331,7 @@ const char* SJsonReader::ParseName(const char* p, PendingName& name)
     p = ReadQuoted(p, kStop.name, false, text, length);
     if (!p)
         return nullptr;
-    name.reset(NewText(text, length));
+    name.reset(new SString(Terminated(text, length)));
     return p + 1;
 }
 
@@ -417,7 +424,7 @@ const char* SJsonReader::ParseValue(const char* p, SJsonItem* container, Pending
         {
             if (valueRead)
                 return nullptr;
-            if (name && container->kind == JSON_KIND_OBJECT && static_cast<SJsonObj*>(container)->nameIndex.Contains(*name))
+            if (name && container->kind == JSON_KIND_OBJECT && NameTaken(static_cast<SJsonObj*>(container), *name))
                 return nullptr;
             if (depth >= JSON_MAX_DEPTH)
                 return nullptr;
@@ -485,8 +492,7 @@ const char* SJsonReader::ParseString(const char* p, SJsonItem* container, Pendin
         if (*p == '"' || *p == '\\' || *p == 0)
             return nullptr;
     }
-    SJsonValue* value = new SJsonValue;
-    SetText(value->text, text, length);
+    SJsonValue* value = new SJsonValue(Terminated(text, length));
     return Attach(container, name, value) ? p : nullptr;
 }
 

@@ -270,64 +270,100 @@ void WriteItem(Sink& sink, const SJsonItem* item, int indent, int flags)
 // ---------------------------------------------------------------------------
 // [Sinks]
 
-// Writes into a stream. After the first write the stream does not take in
-// full, nothing more is written.
+// Writes into a stream, gathering the text in a block of its own so that a
+// document costs one stream call per few kilobytes rather than one per
+// token. After the first write the stream does not take in full, nothing more
+// is written: the stream holds the same bytes as if each token had gone to it
+// at once.
 class StreamSink
 {
 public:
-    explicit StreamSink(SStream* stream) : m_stream(stream), m_ok(true) {}
+    explicit StreamSink(SStream* stream) : m_stream(stream), m_used(0), m_ok(true) {}
 
-    bool Ok() const { return m_ok; }
+    // Writes what is gathered; whether every byte so far was taken.
+    bool Finish()
+    {
+        Flush();
+        return m_ok;
+    }
 
     void Put(const char* data, int n)
     {
-        if (m_ok)
-            m_ok = SJsonWriteBytes(m_stream, data, n);
+        while (n > 0 && m_ok)
+        {
+            const int room = Room(1);
+            const int part = n < room ? n : room;
+            std::memcpy(m_block + m_used, data, part);
+            m_used += part;
+            data += part;
+            n -= part;
+        }
     }
 
     void PutTabs(int n)
     {
-        if (m_ok && n > 0)
-            m_ok = m_stream->WriteTabs(n) == n;
+        while (n > 0 && m_ok)
+        {
+            const int room = Room(1);
+            const int part = n < room ? n : room;
+            std::memset(m_block + m_used, '\t', part);
+            m_used += part;
+            n -= part;
+        }
     }
 
-    // Escaped text is gathered in a small block, so a long string costs a
-    // few stream calls, not one per byte.
     void PutQuoted(const char* text, int length)
     {
-        char block[512];
-        int used = 0;
-        block[used++] = '"';
-        for (int i = 0; i < length && m_ok; i++)
+        Put("\"", 1);
+        int i = 0;
+        while (i < length && m_ok)
         {
-            if (used > static_cast<int>(sizeof(block)) - 2)
+            // Every byte takes at most two.
+            const int room = Room(16) / 2;
+            const int part = length - i < room ? length - i : room;
+            char* p = m_block + m_used;
+            int done = 0;
+            for (; done + 8 <= part; done += 8)
             {
-                Put(block, used);
-                used = 0;
+                if (MayNeedEscape(text + i + done))
+                {
+                    p = Escape(p, text + i + done, 8);
+                }
+                else
+                {
+                    std::memcpy(p, text + i + done, 8);
+                    p += 8;
+                }
             }
-            const unsigned char letter = EscapeLetter(text[i]);
-            if (letter)
-            {
-                block[used++] = '\\';
-                block[used++] = static_cast<char>(letter);
-            }
-            else
-            {
-                block[used++] = text[i];
-            }
+            p = Escape(p, text + i + done, part - done);
+            m_used = static_cast<int>(p - m_block);
+            i += part;
         }
-        if (used == static_cast<int>(sizeof(block)))
-        {
-            Put(block, used);
-            used = 0;
-        }
-        block[used++] = '"';
-        Put(block, used);
+        Put("\"", 1);
     }
 
 private:
+    static constexpr int BLOCK_SIZE = 8192;
+
+    // Room in the block, written out first when less than least is left.
+    int Room(int least)
+    {
+        if (BLOCK_SIZE - m_used < least)
+            Flush();
+        return BLOCK_SIZE - m_used;
+    }
+
+    void Flush()
+    {
+        if (m_ok && m_used > 0)
+            m_ok = SJsonWriteBytes(m_stream, m_block, m_used);
+        m_used = 0;
+    }
+
     SStream* m_stream;
+    int m_used;
     bool m_ok;
+    char m_block[BLOCK_SIZE];
 };
 
 // Appends to a text. The text is grown ahead of the writing, to lengths of
@@ -423,7 +459,7 @@ bool SJsonWriteText(SStream* stream, const SJsonItem* item, int indent, int flag
         return false;
     StreamSink sink(stream);
     WriteItem(sink, item, indent, flags);
-    return sink.Ok();
+    return sink.Finish();
 }
 
 void SJsonAppendCompact(SString& out, const SJsonItem* item, int flags)

@@ -5,24 +5,24 @@
 #include "core/SJsonText.h"
 #include "core/SStream.h"
 
-SJsonValue::SJsonValue() : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_STRING), integer(0), number(0.0f), flag(false)
+SJsonValue::SJsonValue() : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_STRING), flag(false), number(0.0f), integer(0)
 {
 }
 
 SJsonValue::SJsonValue(const char* value)
-    : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_STRING), text(value), integer(0), number(0.0f), flag(false)
+    : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_STRING), flag(false), number(0.0f), text(value), integer(0)
 {
 }
 
-SJsonValue::SJsonValue(int64_t value) : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_INT), integer(value), number(0.0f), flag(false)
+SJsonValue::SJsonValue(int64_t value) : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_INT), flag(false), number(0.0f), integer(value)
 {
 }
 
-SJsonValue::SJsonValue(float value) : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_FLOAT), integer(0), number(value), flag(false)
+SJsonValue::SJsonValue(float value) : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_FLOAT), flag(false), number(value), integer(0)
 {
 }
 
-SJsonValue::SJsonValue(bool value) : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_BOOL), integer(0), number(0.0f), flag(value)
+SJsonValue::SJsonValue(bool value) : SJsonItem(JSON_KIND_VALUE), type(JSON_TYPE_BOOL), flag(value), number(0.0f), integer(0)
 {
 }
 

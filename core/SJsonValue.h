@@ -11,11 +11,13 @@
 class SJsonValue : public SJsonItem
 {
 public:
+    // The small fields come first and share the node's first 16 bytes with
+    // its kind: a value takes 64 bytes rather than 72.
     uint8_t type;
+    bool flag;
+    float number;
     SString text;
     int64_t integer;
-    float number;
-    bool flag;
 
     // The empty string.
     SJsonValue();

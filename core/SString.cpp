@@ -88,12 +88,14 @@ SString::SString() : m_static(false), m_buffer(nullptr), m_length(0), m_capacity
     SetRaw("", 0);
 }
 
-SString::SString(const char* text) : SString()
+// The copying constructors allocate the buffer once, at the text's size.
+SString::SString(const char* text) : m_static(false), m_buffer(nullptr), m_length(0), m_capacity(0), m_userValues{0, 0}
 {
     Set(text);
 }
 
-SString::SString(const SString& other) : SString()
+SString::SString(const SString& other)
+    : m_static(false), m_buffer(nullptr), m_length(0), m_capacity(0), m_userValues{0, 0}
 {
     SetRaw(other.GetText(), other.m_length);
 }

@@ -462,6 +462,66 @@ TEST(SJsonTree, AddRefusesDuplicatesAndNull)
     EXPECT_EQ(1, root.IndexOf(nullptr));
 }
 
+// Small objects find names by going through them, larger ones through a map
+// built when they grow past a handful of members: every way of filling an
+// object finds each name at its position and refuses a repeated one, on both
+// sides of that size.
+TEST(SJsonTree, NamesAreFoundAndKeptUniqueAtEverySize)
+{
+    for (int count : {1, JSON_INDEXED_ABOVE, JSON_INDEXED_ABOVE + 1, 3 * JSON_INDEXED_ABOVE})
+    {
+        SCOPED_TRACE(count);
+        std::string text = "{";
+        SJsonObj added;
+        for (int i = 0; i < count; i++)
+        {
+            const std::string name = "m" + std::to_string(i);
+            text += (i ? ",\"" : "\"") + name + "\":" + std::to_string(i);
+            ASSERT_NE(nullptr, added.Add(name.c_str(), new SJsonValue(static_cast<int64_t>(i))));
+            SJsonValue spare(static_cast<int64_t>(0));
+            EXPECT_EQ(nullptr, added.Add("m0", &spare));
+            EXPECT_EQ(nullptr, added.Add(name.c_str(), &spare));
+        }
+        const std::string last = "\"m" + std::to_string(count - 1) + "\"";
+
+        SJsonObj parsed;
+        ASSERT_TRUE(parsed.Parse((text + "}").c_str()));
+        SJsonObj watched;
+        watched.observer = [](SJsonItem*, int) {};
+        ASSERT_TRUE(watched.Parse((text + "}").c_str()));
+        SMem binary;
+        ASSERT_TRUE(added.WriteBinary(&binary));
+        binary.Seek(0);
+        SJsonObj read;
+        ASSERT_TRUE(read.ReadBinary(&binary));
+        for (const SJsonObj* object : {&added, &parsed, &watched, &read})
+        {
+            ASSERT_EQ(count, object->items.GetCount());
+            EXPECT_EQ(count, object->nameIndex.GetCount());
+            for (int i = 0; i < count; i++)
+                EXPECT_EQ(i, object->IndexOf(("m" + std::to_string(i)).c_str()));
+            EXPECT_EQ(-1, object->IndexOf("m"));
+            EXPECT_EQ(nullptr, object->Get("absent"));
+        }
+
+        // A repeat of the first or the last name, as a value or a container,
+        // fails the parse and keeps the members before it.
+        for (const std::string& repeat : {std::string("\"m0\":1"), last + ":1", last + ":{}", std::string("\"m0\":[]")})
+        {
+            SCOPED_TRACE(repeat);
+            for (bool observed : {false, true})
+            {
+                SJsonObj object;
+                if (observed)
+                    object.observer = [](SJsonItem*, int) {};
+                EXPECT_FALSE(object.Parse((text + "," + repeat + "}").c_str()));
+                EXPECT_EQ(count, object.items.GetCount());
+                EXPECT_EQ(count - 1, object.IndexOf(last.substr(1, last.size() - 2).c_str()));
+            }
+        }
+    }
+}
+
 TEST(SJsonTree, SettersReplaceInPlace)
 {
     SJsonObj root;
