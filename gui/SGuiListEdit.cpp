@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "core/SColor.h"
 #include "gui/GuiCodes.h"
+#include "gui/SGuiBox.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiText.h"
 #include "gui/SMonitor.h"
@@ -175,6 +177,24 @@ void SGuiListSub::EndEdit(bool cancel)
         break;
     case LIST_SUB_COLOR:
     case LIST_SUB_COLORA:
+    {
+        const bool alpha = SListEditType(flags) == LIST_SUB_COLORA;
+        const uint32_t seed = alpha ? SHexToRGBA(text.GetText()) : SHexToRGB(text.GetText());
+        uint32_t picked = seed;
+        SGui* owner = list->GetWindow();
+        const HWND ownerWindow = owner ? owner->m_hwnd : nullptr;
+        const int listSerial = list->m_serial;
+        const bool ok = SColorBox(owner, &picked, seed, !alpha);
+        // The picker's loop dispatches the application's messages, which
+        // may have changed the rows or deleted the list: nothing is written
+        // unless this cell is still there.
+        list = ownerWindow ? SGuiList::Find(ownerWindow, listSerial) : list;
+        if (!list || list->FindCell(rowId, columnId) != this)
+            return;
+        if (ok)
+            text = alpha ? SString::FromRGBA(picked) : SString::FromRGB(picked);
+        break;
+    }
     case LIST_SUB_CUSTOM:
         break;
     default:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/GuiCodes.h"
@@ -12,6 +13,7 @@
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
 #include "gui/SGuiList.h"
+#include "tests/gui/ColorBoxDriver.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/GpuTestPixels.h"
@@ -382,6 +384,14 @@ TEST(GuiColorPickerMouse, ADragHoldsTheCaptureAndClampsOutsideThePlane)
     // Left of the window and above it.
     VEC2 outside = {cell.x - 60, cell.y - 80};
     box.MapToScreen(&outside);
+    // Windows of tests running beside this one must not take the press.
+    SetWindowPos(box.m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (int i = 0; i < 100 && WindowFromPoint(POINT{from.x, from.y}) != box.m_hwnd; i++)
+    {
+        PumpGuiMessages();
+        Sleep(20);
+    }
+    ASSERT_EQ(WindowFromPoint(POINT{from.x, from.y}), box.m_hwnd);
     SetCursorPos(from.x, from.y);
     for (int i = 0; i < 20 && box.m_hoverCtrl != picker.grid; i++)
     {
@@ -401,66 +411,18 @@ TEST(GuiColorPickerMouse, ADragHoldsTheCaptureAndClampsOutsideThePlane)
 
 namespace
 {
-// Runs inside the picker's modal loop: once the box is up, the step acts on
-// it.
-std::function<void(SGuiBox*)> g_pickerStep;
-bool g_pickerStepRan = false;
-bool g_pickerGuardFired = false;
+using color_box_driver::ClickButton;
+using color_box_driver::PressIn;
 
-SGuiBox* ModalPicker()
-{
-    SGui* modal = nullptr;
-    EnterCriticalSection(&g_guiMapLock);
-    for (const auto& entry : g_guiMap)
-    {
-        if (entry.second->m_modal && entry.second->m_caption == "Color")
-            modal = entry.second;
-    }
-    LeaveCriticalSection(&g_guiMapLock);
-    return dynamic_cast<SGuiBox*>(modal);
-}
-
-void CALLBACK RunPickerStep(HWND, UINT, UINT_PTR timer, DWORD)
-{
-    SGuiBox* box = ModalPicker();
-    if (!box || !IsWindowVisible(box->m_hwnd))
-        return;
-    KillTimer(nullptr, timer);
-    g_pickerStepRan = true;
-    g_pickerStep(box);
-}
-
-// SColorBox with the step run from inside its loop; a loop still running
-// after ten seconds is ended so that the test fails instead of hanging.
+// SColorBox with the step run from inside its loop.
 bool RunColorBox(SGui* owner, uint32_t* out, uint32_t color, bool noAlpha, std::function<void(SGuiBox*)> step)
 {
-    g_pickerStep = std::move(step);
-    g_pickerStepRan = false;
-    g_pickerGuardFired = false;
-    SetTimer(nullptr, 0, 50, RunPickerStep);
-    const UINT_PTR guard = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR timer, DWORD) {
-        KillTimer(nullptr, timer);
-        g_pickerGuardFired = true;
-        if (SGuiBox* box = ModalPicker())
-            box->EndModal(-99);
-    });
+    color_box_driver::Arm(std::move(step));
     const bool answer = SColorBox(owner, out, color, noAlpha);
-    KillTimer(nullptr, guard);
-    EXPECT_TRUE(g_pickerStepRan);
-    EXPECT_FALSE(g_pickerGuardFired);
+    EXPECT_TRUE(color_box_driver::Disarm());
     return answer;
 }
 
-void PressIn(SGuiBox* box, const char* name, int x, int y)
-{
-    VEC2 point = {x, y};
-    box->FindCtrlByName(name)->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&point), 0, nullptr);
-}
-
-void ClickButton(SGuiBox* box, const char* name)
-{
-    box->OnCtrlEvent(box->FindCtrlByName(name), CTRL_NOTIFY_BUTTON_CLICK, 0, 0, nullptr);
-}
 }  // namespace
 
 TEST(GuiColorBox, OkAnswersThePickedColour)

@@ -12,6 +12,7 @@
 #include "gui/SGuiText.h"
 #include "gui/SMonitor.h"
 #include "platform/SGpu.h"
+#include "tests/gui/ColorBoxDriver.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/platform/DesktopInputLock.h"
 
@@ -537,4 +538,55 @@ TEST_F(ListEdit, GroupResetButtonResetsOnlyItsOwnGroup)
     EXPECT_EQ(Text(b), "0");
     EXPECT_EQ(Text(c), "7");
     EXPECT_EQ(window.endTexts, (std::vector<std::string>{"0", "0"}));
+}
+
+// --- Colour cells ------------------------------------------------------------------------
+
+TEST_F(ListEdit, ColourCellTakesThePickersAnswer)
+{
+    using color_box_driver::ClickButton;
+    using color_box_driver::PressIn;
+    struct Case
+    {
+        uint64_t type;
+        const char* seed;
+        bool ok;
+        const char* committed;
+    };
+    // The plane's top-left is white; alpha is kept only in an alpha cell.
+    const Case cases[] = {
+        {LIST_SUB_COLOR, "ff0000", true, "ffffff"},
+        {LIST_SUB_COLOR, "ff0000", false, "ff0000"},
+        {LIST_SUB_COLORA, "0000ff80", true, "ffffff80"},
+    };
+    for (const Case& c : cases)
+    {
+        const ID row = Value(c.type | LIST_SUB_EDITABLE, c.seed);
+        window.endTexts.clear();
+        color_box_driver::Arm([&](SGuiBox* box) {
+            PressIn(box, "GRID", 0, 0);
+            ClickButton(box, c.ok ? "OK" : "CANCEL");
+        });
+        EXPECT_EQ(Open(row), nullptr) << c.seed;
+        EXPECT_TRUE(color_box_driver::Disarm());
+        EXPECT_EQ(Text(row), c.committed) << c.seed;
+        EXPECT_EQ(window.endTexts, std::vector<std::string>{c.committed}) << c.seed;
+        EXPECT_FALSE(list->m_editing);
+    }
+}
+
+TEST_F(ListEdit, OwnerThatRemovesEveryRowWhileThePickerIsOpenLeavesNoCrash)
+{
+    const ID row = Value(LIST_SUB_COLOR | LIST_SUB_EDITABLE, "00ff00");
+    SAllocSetFreedFill(true);
+    color_box_driver::Arm([&](SGuiBox* box) {
+        list->RemoveAllItems();
+        color_box_driver::ClickButton(box, "OK");
+    });
+    Open(row);
+    EXPECT_TRUE(color_box_driver::Disarm());
+    SAllocSetFreedFill(false);
+    EXPECT_EQ(list->GetItem(row), nullptr);
+    EXPECT_EQ(window.Count(CTRL_NOTIFY_LIST_EDIT_END), 0);
+    EXPECT_FALSE(list->m_editing);
 }
