@@ -1,5 +1,8 @@
 #pragma once
 
+// Process-level helpers of the Windows benchmarks: the private memory of the
+// process, and cold figures.
+//
 // Cold figures: the first operation in a fresh process. A benchmark runs
 // itself again as "PROGRAM --cold FIGURE SIDE"; the child makes the same
 // set-up for either side, times only the first operation of SIDE, prints
@@ -18,6 +21,25 @@
 
 namespace bench
 {
+
+// Committed private memory of the process, summed over its regions (Wine's
+// process counters leave PrivateUsage at 0).
+inline size_t PrivateBytes()
+{
+    size_t total = 0;
+    MEMORY_BASIC_INFORMATION region = {};
+    const char* address = nullptr;
+    while (VirtualQuery(address, &region, sizeof(region)) == sizeof(region))
+    {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            total += region.RegionSize;
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= address)
+            break;
+        address = next;
+    }
+    return total;
+}
 
 // The seconds that a fresh process of this program prints as "cold
 // SECONDS" when run with arguments; negative when it could not run, failed

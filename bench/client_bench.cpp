@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchProcess.h"
 #include "BenchStats.h"
 #include "app/PApp.h"
 #include "app/PAppData.h"
@@ -72,6 +73,7 @@ constexpr int ROUNDS = 5;
 constexpr double ESTIMATE_MB = 2.0 * PRODUCTS * THUMB_WIDTH * THUMB_HEIGHT * 4 / 1e6;
 
 using bench::Clock;
+using bench::PrivateBytes;
 
 double Ms(Clock::time_point start)
 {
@@ -153,25 +155,6 @@ bool WriteCache(const PAPP_DATA& paths, std::vector<std::string>* pngs)
     catalogue += "]}";
     CreateDirectoryA(paths.userFolder, nullptr);
     return WriteFile(paths.dbJsnPath.GetText(), catalogue) && WriteFile(paths.dbZipPath.GetText(), StoredZip(entries));
-}
-
-// Committed private memory of the process, summed over its regions (Wine's
-// process counters leave PrivateUsage at 0).
-size_t PrivateBytes()
-{
-    size_t total = 0;
-    MEMORY_BASIC_INFORMATION region = {};
-    const char* address = nullptr;
-    while (VirtualQuery(address, &region, sizeof(region)) == sizeof(region))
-    {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
-            total += region.RegionSize;
-        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-        if (next <= address)
-            break;
-        address = next;
-    }
-    return total;
 }
 
 void Pump()

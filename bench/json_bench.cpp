@@ -40,6 +40,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "BenchProcess.h"
 #include "core/SAlloc.h"
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
@@ -132,31 +133,10 @@ bool ReadWholeFile(const char* path, std::string* text)
 
 // --- Measuring ----------------------------------------------------------------
 
-typedef std::chrono::steady_clock Clock;
-
-double Seconds(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Committed private memory of the process, summed over its regions (Wine's
-// process counters leave PrivateUsage at 0).
-size_t PrivateBytes()
-{
-    size_t total = 0;
-    MEMORY_BASIC_INFORMATION region = {};
-    const char* address = nullptr;
-    while (VirtualQuery(address, &region, sizeof(region)) == sizeof(region))
-    {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
-            total += region.RegionSize;
-        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-        if (next <= address)
-            break;
-        address = next;
-    }
-    return total;
-}
+using bench::Clock;
+using bench::PrivateBytes;
+using bench::Figure;
+using bench::Summarise;
 
 // One sample of each operation, in seconds, with the output sizes in bytes.
 struct Sample
@@ -179,12 +159,12 @@ void OursWrite(const SJsonItem* root, Sample* sample)
 {
     Clock::time_point start = Clock::now();
     const SString compact = root->GetCompactText();
-    sample->compact = Seconds(start);
+    sample->compact = bench::SecondsSince(start);
     sample->compactBytes = static_cast<size_t>(compact.GetLength());
     start = Clock::now();
     SMem pretty;
     const bool written = root->Write(&pretty, 1, 0);
-    sample->pretty = Seconds(start);
+    sample->pretty = bench::SecondsSince(start);
     sample->prettyBytes = static_cast<size_t>(pretty.GetSize());
     sample->ok = sample->ok && written;
 }
@@ -195,14 +175,14 @@ void PeerWrite(const rapidjson::Document& document, Sample* sample)
     rapidjson::StringBuffer compact;
     rapidjson::Writer<rapidjson::StringBuffer> writer(compact);
     document.Accept(writer);
-    sample->compact = Seconds(start);
+    sample->compact = bench::SecondsSince(start);
     sample->compactBytes = compact.GetSize();
     start = Clock::now();
     rapidjson::StringBuffer pretty;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> prettyWriter(pretty);
     prettyWriter.SetIndent('\t', 1);
     document.Accept(prettyWriter);
-    sample->pretty = Seconds(start);
+    sample->pretty = bench::SecondsSince(start);
     sample->prettyBytes = pretty.GetSize();
 }
 
@@ -212,7 +192,7 @@ Sample OursOnce(const std::string& text)
     SJsonItem* root = NewRoot(text);
     const Clock::time_point start = Clock::now();
     sample.ok = root->Parse(text.c_str());
-    sample.parse = Seconds(start);
+    sample.parse = bench::SecondsSince(start);
     OursWrite(root, &sample);
     delete root;
     return sample;
@@ -225,7 +205,7 @@ Sample PeerOnce(const std::string& text, rapidjson::MemoryPoolAllocator<>* pool)
     rapidjson::Document document(pool);
     const Clock::time_point start = Clock::now();
     document.Parse(text.c_str());
-    sample.parse = Seconds(start);
+    sample.parse = bench::SecondsSince(start);
     sample.ok = !document.HasParseError();
     PeerWrite(document, &sample);
     return sample;
@@ -299,21 +279,6 @@ bool RunSelf(const char* what, const char* side, const std::string& path, std::v
 }
 
 // --- Reporting ----------------------------------------------------------------
-
-struct Figure
-{
-    double median;
-    double min;
-    double max;
-};
-
-Figure Summarise(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    return {median, values.front(), values.back()};
-}
 
 // Throughputs in MB/s of the samples.
 std::vector<double> Rates(const std::vector<Sample>& samples, double Sample::*seconds, size_t bytes,

@@ -10,26 +10,10 @@
 #include "gui/SGuiCell.h"
 #include "gui/SGuiText.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/gui/TextTestSupport.h"
 
 namespace
 {
-std::string Lines(SGuiText& text)
-{
-    std::string joined;
-    for (int i = 0; i < text.GetLineCount(); i++)
-        joined += std::string(i ? "|" : "") + text.GetLine(i)->GetText();
-    return joined;
-}
-
-std::string Selection(const SGuiText& text)
-{
-    const STextSelection& s = text.GetSelection();
-    const std::string start = std::to_string(s.startLine) + "," + std::to_string(s.startColumn);
-    if (s.endLine == -1)
-        return start;
-    return start + "-" + std::to_string(s.endLine) + "," + std::to_string(s.endColumn);
-}
-
 // This process's shown toolkit windows with the caption.
 int CountWindows(const char* caption)
 {
@@ -164,7 +148,7 @@ TEST_F(GuiTextFindTest, FindClicksCycleThroughTheHitsAndWrap)
     for (const char* hit : hits)
     {
         ClickOk();
-        EXPECT_EQ(hit, Selection(*text));
+        EXPECT_EQ(hit, SelectionRange(*text));
     }
     EXPECT_EQ(SString("AB"), text->m_searchText);
     // OK hands the keyboard back to the editor; the box stays open.
@@ -174,7 +158,7 @@ TEST_F(GuiTextFindTest, FindClicksCycleThroughTheHitsAndWrap)
     // Match case from the box's check box.
     dynamic_cast<SGuiButton*>(text->m_findBox->FindCtrlByName("MATCHCASE"))->m_checked = true;
     ClickOk();
-    EXPECT_EQ("0,0-0,2", Selection(*text));
+    EXPECT_EQ("0,0-0,2", SelectionRange(*text));
     EXPECT_TRUE(text->IsMatchCase());
 }
 
@@ -185,7 +169,7 @@ TEST_F(GuiTextFindTest, AHitBeyondTheViewsWidthIsScrolledIntoView)
     text->m_searchText = "needle";
     text->ShowFind(nullptr);
     ClickOk();
-    ASSERT_EQ("0,200-0,206", Selection(*text));
+    ASSERT_EQ("0,200-0,206", SelectionRange(*text));
     window.Paint();
     EXPECT_GT(text->m_scrollX, 0);
 }
@@ -234,7 +218,7 @@ TEST_F(GuiTextFindTest, ReplaceFromTheBoxIsOneSilentUndoStep)
     g_seen.clear();
     ClickOk();
     EXPECT_EQ("a x\ty a|b", Lines(*text));
-    EXPECT_EQ("0,2-0,5", Selection(*text));
+    EXPECT_EQ("0,2-0,5", SelectionRange(*text));
     EXPECT_TRUE(text->GetSelection().caretAtStart);
     for (const SeenEvent& event : g_seen)
     {
@@ -286,7 +270,7 @@ TEST_F(GuiTextFindTest, GotoTakesOnlyALineOfTheText)
         SCOPED_TRACE(row.value);
         Goto(row.value);
         EXPECT_EQ("1 - 10", g_gotoCaption);
-        EXPECT_EQ(row.caret, Selection(*text));
+        EXPECT_EQ(row.caret, SelectionRange(*text));
         EXPECT_EQ(nullptr, text->m_gotoBox);
         EXPECT_EQ(SGui::GetFocusCtrl(), text);
     }
@@ -311,7 +295,7 @@ TEST_F(GuiTextFindTest, BoxesThatCannotBeBuiltAreGivenUpQuietly)
     window.m_hwnd = own;
     EXPECT_EQ(0, CountWindows("Find"));
     EXPECT_EQ(0, CountWindows("Goto"));
-    EXPECT_EQ("0,0", Selection(*text));
+    EXPECT_EQ("0,0", SelectionRange(*text));
 }
 
 TEST_F(GuiTextFindTest, AnEditorDeletedWhileItsGotoBoxIsOpenIsNotTouchedAgain)

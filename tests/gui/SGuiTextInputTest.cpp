@@ -12,26 +12,10 @@
 #include "platform/SModifierKeys.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/platform/DesktopInputLock.h"
+#include "tests/gui/TextTestSupport.h"
 
 namespace
 {
-std::string Lines(SGuiText& text)
-{
-    std::string joined;
-    for (int i = 0; i < text.GetLineCount(); i++)
-        joined += std::string(i ? "|" : "") + text.GetLine(i)->GetText();
-    return joined;
-}
-
-std::string Selection(const SGuiText& text)
-{
-    const STextSelection& s = text.GetSelection();
-    const std::string start = std::to_string(s.startLine) + "," + std::to_string(s.startColumn);
-    if (s.endLine == -1)
-        return start;
-    return start + "-" + std::to_string(s.endLine) + "," + std::to_string(s.endColumn);
-}
-
 // The codes seen in order, with a of the text notifications that carry one.
 std::vector<std::string> Notifications()
 {
@@ -259,17 +243,17 @@ TEST_F(GuiTextInputTest, KeysMoveTheCaretAndAskForItsView)
     text->SetText("ab\n\tfoo\nlast");
     text->m_scrollRequest = STextModel::SCROLL_NONE;
     Send(CTRL_EVENT_KEYDOWN, VK_END);
-    EXPECT_EQ("0,2", Selection(*text));
+    EXPECT_EQ("0,2", SelectionRange(*text));
     EXPECT_EQ(STextModel::SCROLL_CARET, text->m_scrollRequest);
     Send(CTRL_EVENT_KEYDOWN, VK_DOWN);
     Send(CTRL_EVENT_KEYDOWN, VK_HOME);
-    EXPECT_EQ("1,1", Selection(*text));
+    EXPECT_EQ("1,1", SelectionRange(*text));
     Send(CTRL_EVENT_KEYDOWN, VK_BACK);
     EXPECT_EQ("ab|foo|last", Lines(*text));
     // F3 finds the next hit and centres its line.
     text->m_searchText = "AS";
     Send(CTRL_EVENT_KEYDOWN, VK_F3);
-    EXPECT_EQ("2,1-2,3", Selection(*text));
+    EXPECT_EQ("2,1-2,3", SelectionRange(*text));
     EXPECT_EQ(STextModel::SCROLL_CENTER, text->m_scrollRequest);
 }
 
@@ -291,7 +275,7 @@ TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
     command(1004);
     EXPECT_EQ("Xne two", Lines(*text));
     command(1005);
-    EXPECT_EQ("0,0-0,7", Selection(*text));
+    EXPECT_EQ("0,0-0,7", SelectionRange(*text));
     // Other notifications and commands change nothing.
     text->OnNotify(nullptr, CTRL_NOTIFY_BUTTON_CLICK, 1003, 0, nullptr);
     command(1006);
@@ -309,7 +293,7 @@ TEST_F(GuiTextInputTest, StaticEditorsTakeOnlyTheWheel)
     Send(CTRL_EVENT_KEYDOWN, VK_DOWN);
     Send(CTRL_EVENT_CHAR, 'x');
     Press(CTRL_EVENT_LDOWN, PointOf(2, 1));
-    EXPECT_EQ("0,0", Selection(*text));
+    EXPECT_EQ("0,0", SelectionRange(*text));
     EXPECT_NE(SGui::GetFocusCtrl(), text);
     Send(CTRL_EVENT_WHEEL, 1);
     EXPECT_EQ(5, text->m_scrollY);
@@ -359,13 +343,13 @@ TEST_F(GuiTextInputTest, RightPressInsideTheSelectionKeepsIt)
     text->SetText("one two three\nfour");
     text->SetSelectionRaw(0, 8, 0, 4, -1);
     Press(CTRL_EVENT_RDOWN, PointOf(0, 5));
-    EXPECT_EQ("0,4-0,8", Selection(*text));
+    EXPECT_EQ("0,4-0,8", SelectionRange(*text));
     EXPECT_EQ(SGui::GetFocusCtrl(), text);
     Press(CTRL_EVENT_RDOWN, PointOf(1, 1));
-    EXPECT_EQ("1,1", Selection(*text));
+    EXPECT_EQ("1,1", SelectionRange(*text));
     // Outside the text area nothing moves.
     Press(CTRL_EVENT_RDOWN, VEC2{-5, 3});
-    EXPECT_EQ("1,1", Selection(*text));
+    EXPECT_EQ("1,1", SelectionRange(*text));
 }
 
 TEST_F(GuiTextInputTest, DoubleClickSelectsTheWordAtTheCaret)
@@ -373,7 +357,7 @@ TEST_F(GuiTextInputTest, DoubleClickSelectsTheWordAtTheCaret)
     text->SetText("foo bar");
     text->SetSelectionRaw(0, 5, -1, -1, -1);
     Press(CTRL_EVENT_LDBLCLK, PointOf(0, 5));
-    EXPECT_EQ("0,4-0,7", Selection(*text));
+    EXPECT_EQ("0,4-0,7", SelectionRange(*text));
     EXPECT_FALSE(text->GetSelection().caretAtStart);
 }
 
@@ -386,11 +370,11 @@ TEST_F(GuiTextInputTest, GutterPressWithoutFontMetricsDoesNotDivide)
     Layout();
     ASSERT_GT(text->m_gutter.w, 0);
     Press(CTRL_EVENT_LDOWN, VEC2{1, 0});
-    EXPECT_EQ("0,0-0,3", Selection(*text));
+    EXPECT_EQ("0,0-0,3", SelectionRange(*text));
     Press(CTRL_EVENT_LDOWN, VEC2{1, 1});
-    EXPECT_EQ("1,0-1,3", Selection(*text));
+    EXPECT_EQ("1,0-1,3", SelectionRange(*text));
     Press(CTRL_EVENT_LDOWN, VEC2{1, 90});
-    EXPECT_EQ("1,0-1,3", Selection(*text));
+    EXPECT_EQ("1,0-1,3", SelectionRange(*text));
 }
 
 TEST_F(GuiTextInputTest, DragBelowTheTextScrollsAndSelectsToTheLastVisibleLine)
@@ -437,6 +421,6 @@ TEST_F(GuiTextInputTest, GutterDragSelectsWholeLines)
     ASSERT_EQ(window.m_hoverCtrl, text);
     const POINT third = ScreenOf(VEC2{1, static_cast<int>(3 * text->GetLineHeight()) + half});
     DragWithRealMouse(&window, text, {third});
-    EXPECT_EQ("1,0-3,1", Selection(*text));
+    EXPECT_EQ("1,0-3,1", SelectionRange(*text));
     EXPECT_TRUE(text->GetSelection().caretAtStart);
 }

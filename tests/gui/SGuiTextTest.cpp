@@ -19,6 +19,7 @@
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/platform/DesktopInputLock.h"
+#include "tests/gui/TextTestSupport.h"
 
 namespace
 {
@@ -28,14 +29,6 @@ std::vector<int> SeenCodes()
     for (const SeenEvent& seen : g_seen)
         codes.push_back(seen.code);
     return codes;
-}
-
-std::string Lines(SGuiText& text)
-{
-    std::string joined;
-    for (int i = 0; i < text.GetLineCount(); i++)
-        joined += std::string(i ? "|" : "") + text.GetLine(i)->GetText();
-    return joined;
 }
 
 // A created text control in a new control cell of the window.

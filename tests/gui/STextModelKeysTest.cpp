@@ -6,6 +6,7 @@
 
 #include "gui/STextModel.h"
 #include "gui/TextStyles.h"
+#include "tests/gui/TextTestSupport.h"
 
 namespace
 {
@@ -19,14 +20,6 @@ public:
 
     uint64_t options = 0;
 };
-
-std::string Lines(const STextModel& model)
-{
-    std::string joined;
-    for (int i = 0; i < model.GetLineCount(); i++)
-        joined += std::string(i ? "|" : "") + model.GetLine(i)->GetText();
-    return joined;
-}
 
 // "start-end" with the caret marked: "0,1-0,3 >" has the caret at the end,
 // "0,1-0,3 <" at the start; a plain caret is "0,1".

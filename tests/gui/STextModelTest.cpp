@@ -7,6 +7,7 @@
 
 #include "core/SMem.h"
 #include "gui/TextStyles.h"
+#include "tests/gui/TextTestSupport.h"
 
 namespace
 {
@@ -22,19 +23,6 @@ public:
     int caretMoves = 0;
     int gutterChanges = 0;
 };
-
-// The lines joined with '|', so a table row shows line breaks at a glance.
-std::string Lines(const STextModel& model)
-{
-    std::string joined;
-    for (int i = 0; i < model.GetLineCount(); i++)
-    {
-        if (i > 0)
-            joined += '|';
-        joined += model.GetLine(i)->GetText();
-    }
-    return joined;
-}
 
 std::string Caret(const STextModel& model)
 {
