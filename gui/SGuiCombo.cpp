@@ -28,6 +28,12 @@ SGuiCombo::_SGuiList::_SGuiList(SGuiCombo* combo) : m_combo(combo)
 {
 }
 
+SGuiCombo::_SGuiList::~_SGuiList()
+{
+    if (m_combo && m_combo->m_list == this)
+        m_combo->m_list = nullptr;
+}
+
 void SGuiCombo::_SGuiList::HidePopup()
 {
     SGui* popup = GetWindow();

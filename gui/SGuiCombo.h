@@ -30,6 +30,9 @@ public:
     {
     public:
         explicit _SGuiList(SGuiCombo* combo);
+        // The popup's window can go before the combo (its owner window's
+        // destruction clears its layout): the combo forgets the list then.
+        ~_SGuiList() override;
         int64_t OnEvent(int code, int64_t a, int64_t b, void* data) override;
         int64_t OnNotify(SGuiBase* sender, int code, int64_t a, int64_t b, void* data) override;
 

@@ -85,6 +85,16 @@ SGuiMenu::_SList::_SList(SGuiMenu* owner) : m_owner(owner)
 {
 }
 
+SGuiMenu::_SList::~_SList()
+{
+    if (!m_owner)
+        return;
+    if (m_owner->m_list == this)
+        m_owner->m_list = nullptr;
+    if (m_owner->m_popup && m_owner->m_popup->m_list == this)
+        m_owner->m_popup->m_list = nullptr;
+}
+
 int64_t SGuiMenu::_SList::OnEvent(int code, int64_t a, int64_t b, void* data)
 {
     switch (code)

@@ -61,6 +61,9 @@ public:
     {
     public:
         explicit _SList(SGuiMenu* owner);
+        // The popup's window can go before the menu (its owner window's
+        // destruction clears its layout): the menu forgets the list then.
+        ~_SList() override;
         // A left click chooses a row (answer -1: the list's own click
         // handling does not run); a pointer move opens or closes submenus
         // before the list's hover.

@@ -163,6 +163,17 @@ TEST_F(GuiCombo, KeysInTheOpenListChooseAndEscapeKeepsTheChoice)
     EXPECT_EQ(window.selections.size(), seen);
 }
 
+TEST_F(GuiCombo, APopupWindowDestroyedFirstLeavesTheComboWithoutAList)
+{
+    Build(REC2{100, 100, 300, 200});
+    AddRows(3);
+    // As when the owner window goes: the popup's layout goes with its window.
+    DestroyWindow(combo->m_popup->m_hwnd);
+    EXPECT_EQ(combo->m_list, nullptr);
+    combo->DropDown();
+    EXPECT_FALSE(combo->m_popup->m_visible);
+}
+
 TEST_F(GuiCombo, ASelectionByTheProgramNotifiesWithoutTheUserFlag)
 {
     Build(REC2{100, 100, 300, 200});

@@ -318,6 +318,21 @@ TEST_F(GuiMenu, DeletingTheFocusedControlWhileTheMenuIsOpenThenClickingElsewhere
     EXPECT_TRUE(owner->commands.empty());
 }
 
+// Win32 destroys owned windows before their owner: the popups' layouts go
+// first, then the menus with the owner window's controls.
+TEST_F(GuiMenu, OwnerWindowDestroyedWithOpenPopupsLeavesNoDanglingList)
+{
+    OpenMenu();
+    HoverRow(owner->menu, 1);
+    ASSERT_TRUE(PumpUntil([this] { return Shown(owner->submenu); }, 1000));
+    DestroyWindow(owner->submenu.m_popup->m_hwnd);
+    EXPECT_EQ(owner->submenu.m_list, nullptr);
+    SAllocSetFreedFill(true);
+    DestroyWindow(window.m_hwnd);
+    SAllocSetFreedFill(false);
+    EXPECT_EQ(window.m_hwnd, nullptr);
+}
+
 TEST_F(GuiMenu, HoveringSubmenuRowsOpensAndClosesSubmenus)
 {
     OpenMenu();
