@@ -9,9 +9,11 @@
 #include "gui/SGuiBase.h"
 #include "gui/SGuiButton.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiCombo.h"
 #include "gui/SGuiCurve.h"
 #include "gui/SGuiLayoutMath.h"
 #include "gui/SGuiList.h"
+#include "gui/SGuiMenu.h"
 #include "gui/SGuiPage.h"
 #include "gui/SGuiSlider.h"
 #include "gui/SGuiTab.h"
@@ -192,6 +194,27 @@ SGuiBase* ConstructCurve()
     return new SGuiCurve;
 }
 
+SGuiBase* ConstructMenu()
+{
+    return new SGuiMenu;
+}
+
+// The layout editor's sample: three entries without menus.
+void ApplyMenuKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool edit, bool)
+{
+    SGuiMenu* menu = dynamic_cast<SGuiMenu*>(ctrl);
+    if (!menu || !edit)
+        return;
+    menu->AddSubMenu(ID_USER, nullptr, "FILE");
+    menu->AddSubMenu(ID_USER + 1, nullptr, "EDIT");
+    menu->AddSubMenu(ID_USER + 2, nullptr, "HELP");
+}
+
+SGuiBase* ConstructCombo()
+{
+    return new SGuiCombo;
+}
+
 SGuiBase* ConstructWeb()
 {
     return new SGuiWeb;
@@ -207,6 +230,8 @@ const SCtrlType CTRL_TYPES[] = {
     {CTRL_TYPE_TAB, ConstructTab, ApplyTabKeys},
     {CTRL_TYPE_CRV, ConstructCurve, nullptr},
     {CTRL_TYPE_WEB, ConstructWeb, nullptr},
+    {CTRL_TYPE_MNU, ConstructMenu, ApplyMenuKeys},
+    {CTRL_TYPE_CBO, ConstructCombo, nullptr},
     {CTRL_TYPE_THU, ConstructThumbnail, ApplyThumbnailKeys},
     {CTRL_TYPE_TXT, ConstructText, ApplyTextKeys},
     {CTRL_TYPE_USR, ConstructText, ApplyUserKeys},

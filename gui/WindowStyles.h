@@ -13,3 +13,5 @@ constexpr uint64_t GUI_STYLE_TOOL = 0x40;     // WS_EX_TOOLWINDOW
 constexpr uint64_t GUI_STYLE_TOPMOST = 0x80;  // WS_EX_TOPMOST
 constexpr uint64_t GUI_STYLE_CHILD = 0x100;   // WS_CHILD; never disabled by a modal loop
 constexpr uint64_t GUI_STYLE_TRAY = 0x200;    // notification-area icon and hide button
+// No meaning to the window itself: marks the popup windows of menus.
+constexpr uint64_t GUI_STYLE_MENU = 0x400;
