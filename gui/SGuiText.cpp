@@ -63,6 +63,7 @@ bool SGuiText::Create(uint64_t style)
     {
         m_capabilities = CTRL_CAN_UNDO | CTRL_CAN_CUT | CTRL_CAN_COPY | CTRL_CAN_PASTE | CTRL_CAN_DELETE |
                          CTRL_CAN_SELECTALL | CTRL_CAN_FIND | CTRL_CAN_REPLACE | CTRL_CAN_GOTO | CTRL_CAN_DESELECT;
+        BuildContextMenu();
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include "gui/SGuiBase.h"
 #include "gui/SGuiBox.h"
 #include "gui/SGuiFactory.h"
+#include "gui/SGuiMenu.h"
 #include "gui/STextGeometry.h"
 #include "gui/STextModel.h"
 #include "gui/TextStyles.h"
@@ -235,6 +236,9 @@ public:
     // What the next editor paint does to keep the caret in view
     // (STextModel::SCROLL_).
     int m_scrollRequest;
+    // Built by Create for an editor outside design mode; its commands come
+    // back to OnNotify.
+    SGuiMenu m_contextMenu;
     // Sorted as SStringArray::FindSorted searches; colours and bold flags at
     // the same indexes.
     SStringArray m_keywords;
@@ -256,6 +260,9 @@ public:
     STextModel m_model{*this};
 
 private:
+    // The six editing rows of the context menu, owned by this control's
+    // window; nothing in design mode.
+    void BuildContextMenu();
     // ShowFind and ShowReplace.
     void OpenFindBox(const char* preset, bool replaceMode);
     // Lets the find box go: it forgets this control and is deleted once its

@@ -498,6 +498,33 @@ void SGuiText::SelectWord(VEC2 point)
         InvalidateIfShown();
 }
 
+void SGuiText::BuildContextMenu()
+{
+    SGui* window = GetWindow();
+    m_contextMenu.m_ownerWnd = window ? window->m_hwnd : nullptr;
+    m_contextMenu.m_parentCtrl = this;
+    // In design mode (or without a popup window) the menu has no rows.
+    if (!m_contextMenu.Create(0))
+        return;
+    struct Row
+    {
+        int command;
+        const char* text;
+        bool separatorAfter;
+    };
+    static const Row rows[] = {
+        {MENU_UNDO, "Undo\tCtrl+Z", true},    {MENU_CUT, "Cut\tCtrl+X", false},         {MENU_COPY, "Copy\tCtrl+C", false},
+        {MENU_PASTE, "Paste\tCtrl+V", false},  {MENU_DELETE, "Delete\tDel", true},          {MENU_SELECT_ALL, "Select All\tCtrl+A", false},
+    };
+    for (const Row& row : rows)
+    {
+        if (!m_contextMenu.AddItem(row.command, row.text, false))
+            return;
+        if (row.separatorAfter)
+            m_contextMenu.AddSeparator();
+    }
+}
+
 void SGuiText::OnRightButton(VEC2 point, bool click)
 {
     if (!m_model.HasText())
@@ -505,8 +532,18 @@ void SGuiText::OnRightButton(VEC2 point, bool click)
     SGui* window = GetWindow();
     if (window && !IsFocused())
         window->SetFocusCtrl(this, true);
-    if (click || !Contains(m_textArea, point))
+    if (!Contains(m_textArea, point))
         return;
+    if (click)
+    {
+        if (!window || !m_cell)
+            return;
+        VEC2 screen = {m_cell->m_rect.x + point.x - 4, m_cell->m_rect.y + point.y - 4};
+        window->MapToScreen(&screen);
+        if (OnShowMenu(screen.x, screen.y))
+            m_contextMenu.ShowPopup(screen.x, screen.y, nullptr);
+        return;
+    }
     // A press inside the selection keeps it for the context menu.
     int line;
     int column;

@@ -11,6 +11,7 @@
 #include "gui/SGuiText.h"
 #include "platform/SModifierKeys.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/gui/MenuTestInput.h"
 #include "tests/platform/DesktopInputLock.h"
 #include "tests/gui/TextTestSupport.h"
 
@@ -280,6 +281,71 @@ TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
     text->OnNotify(nullptr, CTRL_NOTIFY_BUTTON_CLICK, 1003, 0, nullptr);
     command(1006);
     EXPECT_EQ("Xne two", Lines(*text));
+}
+
+TEST_F(GuiTextInputTest, RightClickOpensTheContextMenuWhosePasteRowPastes)
+{
+    DesktopInputLock input;
+    SGuiMenu& menu = text->m_contextMenu;
+    ASSERT_NE(menu.m_popup, nullptr);
+    ASSERT_NE(menu.m_list, nullptr);
+    std::vector<std::string> rows;
+    for (SGuiListItem* row : menu.m_list->GetItem(ID_ROOT)->children)
+        rows.push_back(menu.m_list->GetSubItemText(row->id, ID_SECOND).GetText());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Undo\tCtrl+Z", "Cut\tCtrl+X", "Copy\tCtrl+C", "Paste\tCtrl+V",
+                                              "Delete\tDel", "Select All\tCtrl+A"}));
+    // The separators follow Undo and Delete.
+    std::vector<std::string> separated;
+    for (SGuiListItem* row : menu.m_list->GetItem(ID_ROOT)->children)
+    {
+        if (row->flags & LIST_ITEM_SEPARATOR)
+            separated.push_back(menu.m_list->GetSubItemText(row->id, ID_SECOND).GetText());
+    }
+    EXPECT_EQ(separated, (std::vector<std::string>{"Undo\tCtrl+Z", "Delete\tDel"}));
+
+    text->SetText("one two");
+    text->SetSelectionRaw(0, 0, -1, -1, -1);
+    SSetClipboardText("X");
+    MapOnce(menu.m_popup->m_hwnd);
+    ASSERT_TRUE(BringForward(window.m_hwnd));
+    const VEC2 point = PointOf(0, 4);
+    Press(CTRL_EVENT_RCLICK, point);
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(menu.m_popup->m_hwnd) != FALSE; }, 1000));
+    RECT shown = {};
+    GetWindowRect(menu.m_popup->m_hwnd, &shown);
+    const POINT click = ScreenOf(point);
+    EXPECT_EQ(shown.left, click.x - 4);
+    EXPECT_EQ(shown.top, click.y - 4);
+
+    // The Paste row, clicked for real: the command comes back to the editor
+    // though the menu sits in no cell.
+    const SGuiListHit* paste = nullptr;
+    for (const SGuiListHit* hit : menu.m_list->GetHits())
+    {
+        if (hit->item && menu.m_list->GetSubItemText(hit->item->id, ID_SECOND) == "Paste\tCtrl+V")
+            paste = hit;
+    }
+    ASSERT_NE(paste, nullptr);
+    VEC2 target = {menu.m_list->m_cell->m_rect.x + paste->rowRect.x + 30,
+                   menu.m_list->m_cell->m_rect.y + paste->rowRect.y + paste->rowRect.h / 2};
+    menu.m_popup->MapToScreen(&target);
+    ClickAt(target.x, target.y);
+    EXPECT_TRUE(PumpUntil([&] { return Lines(*text) == "Xone two"; }, 1000));
+    EXPECT_FALSE(IsWindowVisible(menu.m_popup->m_hwnd));
+}
+
+TEST(GuiTextContextMenu, AnEditorInADesignWindowHasNoMenuWindow)
+{
+    ProbeGui design;
+    ASSERT_TRUE(design.Create("design", 0, nullptr, nullptr, 4, true));
+    SGuiCell* cell = design.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
+    cell->m_kind = GUI_CELL_CTRL;
+    SGuiText* text = new SGuiText;
+    text->m_cell = cell;
+    cell->m_ctrls.Add(text);
+    ASSERT_TRUE(text->Create(TEXT_STYLE_EDIT));
+    EXPECT_EQ(text->m_contextMenu.m_popup, nullptr);
+    EXPECT_FALSE(text->m_contextMenu.AddItem(1000, "Undo", false));
 }
 
 TEST_F(GuiTextInputTest, StaticEditorsTakeOnlyTheWheel)
