@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
 namespace
 {
@@ -20,47 +19,6 @@ constexpr int NOTIFY_EDIT_END = 4017;
 // Horizontal distance the pointer must exceed before a value drag starts.
 constexpr int VALUE_DRAG_SLOP = 6;
 
-// The leading decimal number of a text: blanks (space, TAB), an optional
-// sign, digits with an optional fraction, an optional exponent; 0 when there
-// is none. Too large a number gives an infinity.
-double ParseLeadingFloat(const char* text)
-{
-    const char* p = text;
-    while (*p == ' ' || *p == '\t')
-        p++;
-    const char* start = p;
-    if (*p == '+' || *p == '-')
-        p++;
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9')
-        p++;
-    bool any = p > digits;
-    if (*p == '.')
-    {
-        const char* fraction = ++p;
-        while (*p >= '0' && *p <= '9')
-            p++;
-        any = any || p > fraction;
-    }
-    if (!any)
-        return 0.0;
-    if (*p == 'e' || *p == 'E')
-    {
-        const char* exponent = p + 1;
-        if (*exponent == '+' || *exponent == '-')
-            exponent++;
-        if (*exponent >= '0' && *exponent <= '9')
-        {
-            p = exponent;
-            while (*p >= '0' && *p <= '9')
-                p++;
-        }
-    }
-    // Only the characters above reach strtod, so it reads no words such as
-    // "inf" and no hexadecimal.
-    const std::string number(start, p);
-    return std::strtod(number.c_str(), nullptr);
-}
 }  // namespace
 
 // --- Value drag -----------------------------------------------------------------------------
@@ -108,7 +66,7 @@ SString SListModel::SteppedNumber(const char* text, uint64_t flags, const SGuiLi
         result.Format("%d", static_cast<int>(value));
         return result;
     }
-    double value = ParseLeadingFloat(text) + static_cast<double>(steps) * (range ? range->step : 1);
+    double value = static_cast<double>(SListParseFloat(text)) + static_cast<double>(steps) * (range ? range->step : 1);
     if (range)
     {
         if (value < static_cast<float>(range->min))

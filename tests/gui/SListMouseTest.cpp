@@ -63,7 +63,7 @@ protected:
         for (size_t i = 0; i < drawn.size(); i++)
         {
             if (drawn[i] == row)
-                return VEC2{static_cast<float>(x), static_cast<float>(i * ROW_PITCH + 5)};
+                return VEC2{x, static_cast<int>(i * ROW_PITCH + 5)};
         }
         return VEC2{-1, -1};
     }

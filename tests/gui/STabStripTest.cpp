@@ -22,14 +22,6 @@ void Fill(STabStrip& strip, int count)
         strip.AddTab(("Tab " + std::to_string(i)).c_str(), ID_LAST);
 }
 
-std::vector<std::string> Order(const STabStrip& strip)
-{
-    std::vector<std::string> captions;
-    for (int i = 0; i < strip.GetCount(); i++)
-        captions.push_back(strip.GetItem(i)->caption.GetText());
-    return captions;
-}
-
 int LastShownEnd(const STabStrip& strip)
 {
     const REC2& last = strip.m_rects[strip.m_shownCount - 1];
