@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SClipboard.h"
+#include "tests/core/ClipboardTestLock.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiText.h"
@@ -260,16 +261,17 @@ TEST_F(GuiTextInputTest, KeysMoveTheCaretAndAskForItsView)
 
 TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
 {
+    ClipboardTestLock clipboard;
     text->SetText("one two");
     text->SetSelectionRaw(0, 3, 0, 0, -1);
     auto command = [this](int64_t id) { text->OnNotify(nullptr, CTRL_NOTIFY_MENU_COMMAND, id, 0, nullptr); };
     command(1002);
-    EXPECT_EQ(SString("one"), SGetClipboardText());
+    EXPECT_EQ(SString("one"), GetClipboardTextWhenFree());
     command(1001);
     EXPECT_EQ(" two", Lines(*text));
     command(1000);
     EXPECT_EQ("one two", Lines(*text));
-    SSetClipboardText("X");
+    ASSERT_TRUE(SetClipboardTextWhenFree("X"));
     text->SetSelectionRaw(0, 0, -1, -1, -1);
     command(1003);
     EXPECT_EQ("Xone two", Lines(*text));
@@ -285,6 +287,7 @@ TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
 
 TEST_F(GuiTextInputTest, RightClickOpensTheContextMenuWhosePasteRowPastes)
 {
+    ClipboardTestLock clipboard;
     DesktopInputLock input;
     SGuiMenu& menu = text->m_contextMenu;
     ASSERT_NE(menu.m_popup, nullptr);
@@ -305,7 +308,7 @@ TEST_F(GuiTextInputTest, RightClickOpensTheContextMenuWhosePasteRowPastes)
 
     text->SetText("one two");
     text->SetSelectionRaw(0, 0, -1, -1, -1);
-    SSetClipboardText("X");
+    ASSERT_TRUE(SetClipboardTextWhenFree("X"));
     MapOnce(menu.m_popup->m_hwnd);
     ASSERT_TRUE(BringForward(window.m_hwnd));
     const VEC2 point = PointOf(0, 4);
