@@ -145,6 +145,9 @@ protected:
         return POINT{screen.x, screen.y};
     }
 
+    // Every test of this fixture shows the same topmost window, which would
+    // cover the window of a test that clicks for real: they take turns.
+    DesktopInputLock input;
     ProbeGui window;
     SGuiText* text = nullptr;
 };
@@ -183,7 +186,6 @@ TEST_F(GuiTextInputTest, TypingNotifiesTheOwnerAfterTheFilters)
 
 TEST_F(GuiTextInputTest, TabKeysKeepTheirUndoRecordsTrue)
 {
-    DesktopInputLock input;
     text->SetText("l0\nl1\nabcd\nefgh\nl4");
     text->SetSelectionRaw(3, 0, 2, 3, -1);
     Send(CTRL_EVENT_KEYDOWN, VK_TAB);
@@ -210,7 +212,6 @@ TEST_F(GuiTextInputTest, TabKeysKeepTheirUndoRecordsTrue)
 
 TEST_F(GuiTextInputTest, CtrlEnterWithTheBreakTag)
 {
-    DesktopInputLock input;
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_BRTAG));
     text->SetText("");
     {
@@ -241,7 +242,6 @@ TEST_F(GuiTextInputTest, CtrlEnterWithTheBreakTag)
 
 TEST_F(GuiTextInputTest, KeysMoveTheCaretAndAskForItsView)
 {
-    DesktopInputLock input;
     text->SetText("ab\n\tfoo\nlast");
     text->m_scrollRequest = STextModel::SCROLL_NONE;
     Send(CTRL_EVENT_KEYDOWN, VK_END);
@@ -288,7 +288,6 @@ TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
 TEST_F(GuiTextInputTest, RightClickOpensTheContextMenuWhosePasteRowPastes)
 {
     ClipboardTestLock clipboard;
-    DesktopInputLock input;
     SGuiMenu& menu = text->m_contextMenu;
     ASSERT_NE(menu.m_popup, nullptr);
     ASSERT_NE(menu.m_list, nullptr);
@@ -408,7 +407,6 @@ TEST_F(GuiTextInputTest, LayoutAndCaptionEvents)
 
 TEST_F(GuiTextInputTest, RightPressInsideTheSelectionKeepsIt)
 {
-    DesktopInputLock input;
     text->SetText("one two three\nfour");
     text->SetSelectionRaw(0, 8, 0, 4, -1);
     Press(CTRL_EVENT_RDOWN, PointOf(0, 5));
@@ -432,7 +430,6 @@ TEST_F(GuiTextInputTest, DoubleClickSelectsTheWordAtTheCaret)
 
 TEST_F(GuiTextInputTest, GutterPressWithoutFontMetricsDoesNotDivide)
 {
-    DesktopInputLock input;
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_LINENUMBER));
     text->SetFonts(nullptr, nullptr);  // own fonts never made: no metrics
     text->SetText("abc\ndef");
@@ -448,7 +445,6 @@ TEST_F(GuiTextInputTest, GutterPressWithoutFontMetricsDoesNotDivide)
 
 TEST_F(GuiTextInputTest, DragBelowTheTextScrollsAndSelectsToTheLastVisibleLine)
 {
-    DesktopInputLock input;
     std::string many;
     for (int i = 0; i < 80; i++)
         many += "line " + std::to_string(i) + "\n";
@@ -479,7 +475,6 @@ TEST_F(GuiTextInputTest, DragBelowTheTextScrollsAndSelectsToTheLastVisibleLine)
 
 TEST_F(GuiTextInputTest, GutterDragSelectsWholeLines)
 {
-    DesktopInputLock input;
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_LINENUMBER));
     text->SetText("aa\nbbb\ncccc\nd\ne");
     Layout();
