@@ -1,0 +1,658 @@
+#include "editors/SGuiEditor.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/SAlloc.h"
+#include "core/SClipboard.h"
+#include "core/SJsonObj.h"
+#include "core/SJsonParse.h"
+#include "core/SMem.h"
+#include "gui/GuiCodes.h"
+#include "gui/SGuiCell.h"
+#include "gui/SGuiFactory.h"
+
+namespace
+{
+// A host window whose owner handler can veto the grid's edits.
+class HostGui : public SGui
+{
+public:
+    int64_t OnCtrlEvent(SGuiBase* ctrl, int code, int64_t a, int64_t b, void* data) override
+    {
+        if (code == CTRL_NOTIFY_LIST_EDIT_END && vetoEdits)
+            return 1;
+        return 0;
+    }
+    bool vetoEdits = false;
+};
+
+std::unique_ptr<SJsonObj> Parse(const std::string& text)
+{
+    auto object = std::make_unique<SJsonObj>();
+    EXPECT_EQ('{', text[0]);
+    EXPECT_NE(nullptr, SJsonParseObject(text.c_str() + 1, object.get())) << text;
+    return object;
+}
+
+std::string EditorCell(const std::string& extra = "")
+{
+    return "{\"type\":1,\"ctrls\":[" + extra + "{\"type\":" + std::to_string(CTRL_TYPE_EDT) + ",\"id\":40}]}";
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+// Lets the editor's one-shot timer run (grid edits are applied from it).
+void PumpFor(int milliseconds)
+{
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    while (static_cast<int>(end - GetTickCount()) > 0)
+    {
+        Pump();
+        Sleep(5);
+    }
+}
+
+std::string ReadFile(const std::string& path)
+{
+    SMem mem;
+    if (!mem.LoadFile(path.c_str()))
+        return "<missing>";
+    return std::string(reinterpret_cast<const char*>(mem.GetBuffer()), mem.GetBuffer() ? mem.GetSize() : 0);
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    fwrite(content.data(), 1, content.size(), file);
+    fclose(file);
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// A folder of its own for the files of one test.
+std::string TempFolder(const char* name)
+{
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    std::string folder = std::string(base) + "kandrel_edt_" + std::to_string(GetCurrentProcessId()) + "_" + name;
+    CreateDirectoryA(folder.c_str(), nullptr);
+    return folder + "\\";
+}
+
+class EditorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SAllocSetFreedFill(true);
+        Build(EditorCell());
+    }
+    void TearDown() override
+    {
+        host.reset();
+        SAllocSetFreedFill(false);
+    }
+
+    void Build(const std::string& root)
+    {
+        host = std::make_unique<HostGui>();
+        const std::string text = "{\"width\":1400,\"height\":800,\"root\":" + root + "}";
+        std::unique_ptr<SJsonObj> layout = Parse(text);
+        ASSERT_TRUE(host->CreateFromLayout(layout.get(), nullptr, false));
+        editor = dynamic_cast<SGuiEditor*>(host->m_root.m_hostedCtrl);
+    }
+
+    // The grid row of a row identifier, or ID_NONE.
+    ID Row(int rowId) const
+    {
+        return editor->m_properties->FindItemByInt(rowId, editor->m_valueColumn, ID_ROOT);
+    }
+    SString Shown(int rowId) const
+    {
+        return editor->m_properties->GetSubItemText(Row(rowId), editor->m_valueColumn);
+    }
+    // Commits a text into the row as the list does (text set, the owner
+    // told, the old text put back on a veto), then lets the edit apply.
+    void Commit(int rowId, const char* text)
+    {
+        const ID row = Row(rowId);
+        ASSERT_NE(ID_NONE, row) << rowId;
+        SGuiListSub* cell = editor->m_properties->FindCell(row, editor->m_valueColumn);
+        ASSERT_NE(nullptr, cell);
+        cell->defaultText = text;
+        cell->ResetValue();
+        PumpFor(60);
+    }
+    SJsonObj* Json(SGuiCell* cell) const
+    {
+        SGuiBase* ctrl = cell->m_ctrls[cell->m_currentCtrl];
+        return static_cast<SJsonObj*>(ctrl->m_layout);
+    }
+    SGuiCell* Root() { return &editor->m_edited.m_root; }
+
+    std::unique_ptr<HostGui> host;
+    SGuiEditor* editor = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Construction
+
+TEST_F(EditorTest, FactoryBuildsTheEditorAsTheHiddenHostOfItsThreeParts)
+{
+    ASSERT_NE(nullptr, editor);
+    EXPECT_STREQ("Editor", editor->GetTypeName().GetText());
+    EXPECT_EQ(30u, editor->m_capabilities);
+    SGuiCell& root = host->m_root;
+    EXPECT_EQ(GUI_CELL_COLS, root.m_kind);
+    ASSERT_EQ(3, root.m_cells.GetCount());
+    EXPECT_EQ(&root, editor->m_cell);
+    EXPECT_EQ(editor->m_tree, root.m_cells[0]->m_ctrls[0]);
+    EXPECT_EQ(editor->m_canvas, root.m_cells[1]->m_ctrls[0]);
+    EXPECT_EQ(editor->m_properties, root.m_cells[2]->m_ctrls[0]);
+    EXPECT_EQ(400, root.m_sizes[0]);
+    EXPECT_EQ(-1, root.m_sizes[1]);
+    EXPECT_EQ(100, root.m_minSizes[2]);
+    EXPECT_TRUE(editor->m_edited.m_designMode);
+    EXPECT_EQ(0x8430u, editor->m_tree->m_option & 0x8430u);
+}
+
+TEST_F(EditorTest, AnotherControlInTheEditorsCellDeletesNoPart)
+{
+    const std::string button = "{\"type\":" + std::to_string(CTRL_TYPE_BTN) + ",\"id\":50}";
+    // The editor first: the button after it is not built into the split cell.
+    Build("{\"type\":1,\"ctrls\":[{\"type\":" + std::to_string(CTRL_TYPE_EDT) + ",\"id\":40}," + button + "]}");
+    ASSERT_NE(nullptr, editor);
+    ASSERT_EQ(GUI_CELL_COLS, host->m_root.m_kind);
+    ASSERT_EQ(3, host->m_root.m_cells.GetCount());
+    EXPECT_EQ(editor->m_tree, host->m_root.m_cells[0]->m_ctrls[0]);
+    editor->New();
+    EXPECT_NE(0, editor->m_tree->GetItemCount());
+
+    // The button first: the editor refuses to split a shared cell.
+    Build(EditorCell(button + ","));
+    EXPECT_EQ(nullptr, editor);
+    EXPECT_EQ(GUI_CELL_CTRL, host->m_root.m_kind);
+    EXPECT_EQ(1, host->m_root.m_ctrls.GetCount());
+}
+
+// ---------------------------------------------------------------------------
+// Saving
+
+TEST_F(EditorTest, SaveNeverDestroysTheOldFile)
+{
+    const std::string folder = TempFolder("save");
+    const std::string path = folder + "dlgMain.jsn";
+    WriteFile(path, "X");
+    editor->SetPath(path.c_str());
+    editor->Save();
+    EXPECT_EQ("X", ReadFile(path)) << "no document";
+
+    editor->New();
+    editor->SetPath(path.c_str());
+    editor->SelectCell(Root());
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
+    editor->Save();
+    const std::string saved = ReadFile(path);
+    EXPECT_NE(std::string::npos, saved.find("{\r\n\t\"")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("\"width\": 0")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("\"height\": 0")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("\"caption\": \"Button\"")) << saved;
+    EXPECT_FALSE(Exists(path + ".tmp"));
+
+    // A directory in the way stays, and no temporary file is left.
+    const std::string directory = folder + "taken.jsn";
+    CreateDirectoryA(directory.c_str(), nullptr);
+    editor->SetPath(directory.c_str());
+    editor->Save();
+    EXPECT_TRUE(GetFileAttributesA(directory.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(Exists(directory + ".tmp"));
+
+    const std::string missing = folder + "missing\\dlg.jsn";
+    editor->SetPath(missing.c_str());
+    editor->Save();
+    EXPECT_FALSE(Exists(folder + "missing"));
+}
+
+TEST_F(EditorTest, SaveRefreshesOnlyAnExistingHeaderBesideThePath)
+{
+    const std::string folder = TempFolder("header");
+    const std::string path = folder + "dlgMain.jsn";
+    const std::string header = folder + "gui.h";
+    DeleteFileA(header.c_str());
+    editor->New();
+    editor->SetPath(path.c_str());
+    editor->SelectCell(Root());
+    SGuiBase* ok = editor->NewCtrl(CTRL_TYPE_BTN);
+    ASSERT_NE(nullptr, ok);
+    Commit(1023, "OK");
+    editor->Save();
+    EXPECT_FALSE(Exists(header)) << "a missing header is not created";
+
+    WriteFile(header, "// mine\r\n//<dlgMain\r\n#define OLD 1\r\n#define OLD2 2\r\n//>dlgMain\r\nint x;\r\n");
+    editor->Save();
+    std::string define = "#define GUI_DLGMAIN_OK";
+    define.resize(80, ' ');
+    define += std::to_string(Root()->m_ctrls[0]->m_id);
+    EXPECT_EQ("// mine\r\nint x;\r\n//<dlgMain\r\n" + define + "\r\n//>dlgMain\r\n", ReadFile(header));
+    EXPECT_FALSE(Exists(header + ".tmp"));
+
+    // A name that would break the block gets no line.
+    Commit(1023, "A\r\n//>dlgMain");
+    editor->Save();
+    EXPECT_EQ("// mine\r\nint x;\r\n//<dlgMain\r\n//>dlgMain\r\n", ReadFile(header));
+
+    // Without a path nothing is written, the current folder's header neither.
+    char current[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, current);
+    SetCurrentDirectoryA(folder.c_str());
+    editor->SetPath("");
+    editor->Save();
+    SetCurrentDirectoryA(current);
+    EXPECT_EQ("// mine\r\nint x;\r\n//<dlgMain\r\n//>dlgMain\r\n", ReadFile(header));
+}
+
+// ---------------------------------------------------------------------------
+// Property grid
+
+TEST_F(EditorTest, WindowRowsApplyThroughTheGridsCommitPath)
+{
+    editor->New();
+    EXPECT_STREQ("True", Shown(1014).GetText());
+    Commit(1013, "False");
+    EXPECT_EQ(62u, editor->m_edited.m_style);
+    Commit(1014, "False");
+    EXPECT_EQ(60u, editor->m_edited.m_style) << "caption off clears its bit";
+    editor->m_edited.m_style = 0;
+    editor->FillProperties();
+    Commit(1014, "True");
+    EXPECT_EQ(3u, editor->m_edited.m_style) << "the caption brings the border";
+    Commit(1006, "640");
+    EXPECT_EQ(640, editor->m_designWidth);
+    Commit(1012, "Main");
+    EXPECT_STREQ("Main", editor->m_edited.m_caption.GetText());
+
+    // Vetoed by the host: nothing changes and nothing breaks.
+    host->vetoEdits = true;
+    Commit(1012, "Other");
+    EXPECT_STREQ("Main", editor->m_edited.m_caption.GetText());
+}
+
+TEST_F(EditorTest, CellRowsApplyThroughTheGridsCommitPath)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    SGuiCell* added = editor->AddCell(GUI_CELL_COLS, true);
+    ASSERT_NE(nullptr, added);
+    editor->SelectCell(Root()->m_cells[0]);
+    const struct
+    {
+        int row;
+        const char* text;
+        uint32_t color;
+        int minSize;
+    } cases[] = {
+        {1001, "#80112233", 0x80332211, -1},
+        {1001, "112233", 0x00332211, -1},
+        {1001, "12345", 0, -1},
+        {-3, "70000", 0, 65535},
+        {-3, "-5", 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SGuiCell* cell = Root()->m_cells[0];
+        Commit(c.row, c.text);
+        if (c.minSize < 0)
+            EXPECT_EQ(c.color, cell->m_color) << c.text;
+        else
+            EXPECT_EQ(c.minSize, Root()->m_minSizes[0]) << c.text;
+    }
+}
+
+TEST_F(EditorTest, ControlRowsRebuildTheControl)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_TXT));
+    SGuiCell* cell = Root();
+    const struct
+    {
+        int row;
+        int64_t option;
+        const char* floatShown;
+        const char* integerShown;
+    } options[] = {
+        {1071, 0xC00, "False", "True"},
+        {1069, 0x1C00, "True", "True"},
+        {1071, 0x1000, "False", "False"},
+        {1030, static_cast<int64_t>(0x100001000ull), "False", "False"},
+    };
+    for (const auto& c : options)
+    {
+        Commit(c.row, "x");
+        EXPECT_EQ(c.option, Json(cell)->ReadInt("option")) << c.row;
+        EXPECT_STREQ(c.floatShown, Shown(1069).GetText()) << c.row;
+        EXPECT_STREQ(c.integerShown, Shown(1071).GetText()) << c.row;
+    }
+    EXPECT_STREQ("True", Shown(1030).GetText()) << "DRAW is bit 32";
+
+    // An image mode that is none of the names stores nothing.
+    Commit(1080, "Stretch");
+    EXPECT_EQ(9, Json(cell)->ReadInt("imageMode"));
+    Commit(1080, "Sideways");
+    EXPECT_EQ(9, Json(cell)->ReadInt("imageMode"));
+
+    // A button's caption: the JSON, the rebuilt control and its rows.
+    editor->RemoveCtrl();
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
+    SGuiBase* before = cell->m_ctrls[0];
+    Commit(1024, "Go");
+    EXPECT_STREQ("Go", Json(cell)->ReadString("caption"));
+    EXPECT_NE(before, cell->m_ctrls[0]);
+    EXPECT_STREQ("Go", cell->m_ctrls[0]->m_caption.GetText());
+    EXPECT_STREQ("Go", Shown(1024).GetText());
+
+    host->vetoEdits = true;
+    Commit(1024, "Stop");
+    EXPECT_STREQ("Go", Json(cell)->ReadString("caption"));
+    EXPECT_STREQ("Go", Shown(1024).GetText());
+}
+
+TEST_F(EditorTest, RowsFollowTheSelection)
+{
+    editor->New();
+    // The window: three groups of six, nine and one rows.
+    SGuiListItem* rootRow = editor->m_properties->GetRoot();
+    ASSERT_EQ(3, rootRow->children.GetCount());
+    EXPECT_EQ(6, rootRow->children[0]->children.GetCount());
+    EXPECT_EQ(9, rootRow->children[1]->children.GetCount());
+    EXPECT_EQ(1, rootRow->children[2]->children.GetCount());
+
+    // A tab shows only its option rows after Type and Name.
+    editor->SelectCell(Root());
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_TAB));
+    ASSERT_EQ(2, rootRow->children.GetCount());
+    EXPECT_EQ(2, rootRow->children[0]->children.GetCount());
+    EXPECT_EQ(3, rootRow->children[1]->children.GetCount());
+    EXPECT_EQ(ID_NONE, Row(1024));
+}
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+TEST_F(EditorTest, PasteTakesAFreshIdentifierBeforeTheFactoryRuns)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    SGuiBase* first = editor->NewCtrl(CTRL_TYPE_BTN);
+    ASSERT_NE(nullptr, first);
+    ASSERT_EQ(32u, first->m_id);
+    editor->CopyCtrl();
+    editor->PasteCtrl();
+    ASSERT_EQ(2, Root()->m_ctrls.GetCount());
+    SGuiBase* pasted = Root()->m_ctrls[1];
+    EXPECT_EQ(33u, pasted->m_id);
+    EXPECT_EQ(33, static_cast<SJsonObj*>(pasted->m_layout)->ReadInt("id"));
+    EXPECT_EQ(0, Root()->m_currentCtrl);
+
+    // A type whose Create refuses, carrying the first control's id.
+    ASSERT_TRUE(SSetClipboardText(("{\"type\":" + std::to_string(MakeCtrlType('Z', 'Z', 'Z')) + ",\"id\":32}").c_str()));
+    editor->PasteCtrl();
+    EXPECT_EQ(2, Root()->m_ctrls.GetCount());
+    EXPECT_EQ(first, Root()->m_ctrls[0]);
+
+    ASSERT_TRUE(SSetClipboardText(("{\"type\":" + std::to_string(CTRL_TYPE_EDT) + "}").c_str()));
+    editor->PasteCtrl();
+    EXPECT_EQ(2, Root()->m_ctrls.GetCount());
+    EXPECT_EQ(nullptr, editor->NewCtrl(CTRL_TYPE_EDT));
+}
+
+TEST_F(EditorTest, CutKeepsTheControlWhenTheClipboardIsBusy)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
+    HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct Holder
+    {
+        HANDLE opened, release;
+    } holder = {opened, release};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Holder* h = static_cast<Holder*>(p);
+            OpenClipboard(nullptr);
+            SetEvent(h->opened);
+            WaitForSingleObject(h->release, 10000);
+            CloseClipboard();
+            return 0;
+        },
+        &holder, 0, nullptr);
+    WaitForSingleObject(opened, 10000);
+    editor->CutCtrl();
+    SetEvent(release);
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    CloseHandle(opened);
+    CloseHandle(release);
+    EXPECT_EQ(GUI_CELL_CTRL, Root()->m_kind);
+    EXPECT_EQ(1, Root()->m_ctrls.GetCount());
+
+    editor->CutCtrl();
+    EXPECT_EQ(GUI_CELL_NONE, Root()->m_kind);
+}
+
+// ---------------------------------------------------------------------------
+// Tree and drops
+
+TEST_F(EditorTest, DropsMoveCellsAndRefuseImpossibleTargets)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    editor->AddCell(GUI_CELL_COLS, true);
+    editor->SelectCell(Root()->m_cells[0]);
+    editor->AddCell(GUI_CELL_COLS, false);
+    editor->AddCell(GUI_CELL_COLS, false);
+    ASSERT_EQ(3, Root()->m_cells.GetCount());
+    SGuiCell* a = Root()->m_cells[0];
+    SGuiCell* c = Root()->m_cells[2];
+    Root()->m_sizes[0] = 123;
+    SGuiEditor::_STreeCtrl* tree = editor->m_tree;
+    auto row = [&](SGuiCell* cell) { return tree->GetItem(tree->FindItemByPtr(cell, ID_FIRST, ID_ROOT)); };
+
+    // Root row onto its own descendant, or anything onto the space below.
+    EXPECT_FALSE(tree->OnDrop(row(Root()), row(a), false, false, 0));
+    EXPECT_FALSE(tree->OnDrop(row(Root()), row(a), true, false, 0));
+    EXPECT_FALSE(tree->OnCanDrop(row(a), tree->GetRoot(), false, false, 0));
+    // As a sibling of the root: refused.
+    EXPECT_FALSE(tree->OnDrop(row(a), row(Root()), false, false, 0));
+
+    // The first column after the third: it becomes the last with its size.
+    EXPECT_TRUE(tree->OnDrop(row(a), row(c), false, true, 0));
+    EXPECT_EQ(a, Root()->m_cells[2]);
+    EXPECT_EQ(123, Root()->m_sizes[2]);
+
+    // Into an empty cell: that cell becomes columns holding it.
+    editor->FillTree(nullptr, ID_ROOT);
+    SGuiCell* target = Root()->m_cells[0];
+    EXPECT_TRUE(tree->OnDrop(row(a), row(target), true, false, 0));
+    EXPECT_EQ(GUI_CELL_COLS, target->m_kind);
+    ASSERT_EQ(1, target->m_cells.GetCount());
+    EXPECT_EQ(a, target->m_cells[0]);
+    EXPECT_EQ(target, a->m_parent);
+    EXPECT_EQ(2, Root()->m_cells.GetCount());
+}
+
+TEST_F(EditorTest, APageLeavingItsPagesCellLeavesAValidCurrentPage)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    editor->AddCell(GUI_CELL_COLS, true);
+    editor->SelectCell(Root()->m_cells[0]);
+    editor->AddCell(GUI_CELL_COLS, false);
+    SGuiCell* pages = Root()->m_cells[0];
+    SGuiCell* cols = Root()->m_cells[1];
+    editor->SelectCell(pages);
+    for (int i = 0; i < 3; i++)
+        ASSERT_NE(nullptr, editor->AddPage());
+    editor->SelectCell(cols);
+    editor->AddCell(GUI_CELL_COLS, true);
+    pages->m_currentPage = 2;
+    editor->FillTree(nullptr, ID_ROOT);
+    SGuiEditor::_STreeCtrl* tree = editor->m_tree;
+    auto row = [&](SGuiCell* cell) { return tree->GetItem(tree->FindItemByPtr(cell, ID_FIRST, ID_ROOT)); };
+
+    // A page onto an empty cell is refused: a page gives it no direction.
+    SGuiCell* empty = cols->m_cells[0];
+    EXPECT_FALSE(tree->OnDrop(row(pages->m_cells[0]), row(empty), true, false, 0));
+    EXPECT_EQ(3, pages->m_cells.GetCount());
+
+    EXPECT_TRUE(tree->OnDrop(row(pages->m_cells[2]), row(cols), true, true, 0));
+    ASSERT_EQ(2, pages->m_cells.GetCount());
+    EXPECT_LT(pages->m_currentPage, 2);
+    host->Paint();
+}
+
+// ---------------------------------------------------------------------------
+// Menus
+
+TEST_F(EditorTest, SelectMenusListTheCellsControlsAndIgnoreIndicesOutside)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    SGuiBase* a = editor->NewCtrl(CTRL_TYPE_BTN);
+    ASSERT_NE(nullptr, a);
+    Commit(1023, "A");
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
+    editor->PrepareContextMenu();
+    ASSERT_NE(nullptr, editor->m_selectCtrlMenu.m_list);
+    SGuiList* list = editor->m_selectCtrlMenu.m_list;
+    ASSERT_EQ(2, list->GetRoot()->children.GetCount());
+    EXPECT_NE(std::string::npos,
+              std::string(list->GetRoot()->children[0]->GetSubItem(ID_SECOND)->text.GetText()).find("A"));
+    EXPECT_NE(std::string::npos,
+              std::string(list->GetRoot()->children[1]->GetSubItem(ID_SECOND)->text.GetText()).find("Untitled"));
+
+    EXPECT_NE(1, list->GetRoot()->children[0]->GetSubItem(ID_SECOND)->check);
+    EXPECT_EQ(1, list->GetRoot()->children[1]->GetSubItem(ID_SECOND)->check) << "the current one";
+
+    const int current = Root()->m_currentCtrl;
+    editor->OnNotify(&editor->m_selectCtrlMenu, CTRL_NOTIFY_MENU_COMMAND, 7, 0, nullptr);
+    EXPECT_EQ(current, Root()->m_currentCtrl);
+    editor->OnNotify(&editor->m_selectCtrlMenu, CTRL_NOTIFY_MENU_COMMAND, 0, 0, nullptr);
+    EXPECT_EQ(0, Root()->m_currentCtrl);
+
+    // A pages cell of three pages lists 0, 1 and 2.
+    editor->RemoveCtrl();
+    for (int i = 0; i < 3; i++)
+        ASSERT_NE(nullptr, editor->AddPage());
+    editor->SelectCell(Root());
+    editor->PrepareContextMenu();
+    SGuiList* pages = editor->m_selectPageMenu.m_list;
+    ASSERT_EQ(3, pages->GetRoot()->children.GetCount());
+    for (int i = 0; i < 3; i++)
+        EXPECT_STREQ(std::to_string(i).c_str(), pages->GetRoot()->children[i]->GetSubItem(ID_SECOND)->text.GetText());
+}
+
+TEST_F(EditorTest, WithoutASelectionOnlyTestDialogIsEnabled)
+{
+    editor->New();
+    editor->SelectCell(nullptr);
+    editor->PrepareContextMenu();
+    SGuiList* context = editor->m_contextMenu.m_list;
+    ASSERT_NE(nullptr, context);
+    for (int command = 0; command <= 10; command++)
+    {
+        const ID row = context->FindItemByInt(command, ID_SECOND, ID_ROOT);
+        ASSERT_NE(ID_NONE, row) << command;
+        EXPECT_EQ(command == 10, context->FindCell(row, ID_SECOND)->enabled) << command;
+    }
+    EXPECT_EQ(0, editor->m_selectCtrlMenu.m_list->GetRoot()->children.GetCount());
+    EXPECT_EQ(0, editor->m_selectPageMenu.m_list->GetRoot()->children.GetCount());
+}
+
+}  // namespace
+
+namespace
+{
+// ---------------------------------------------------------------------------
+// Canvas
+
+// Presses the canvas at a point of the edited window's client area.
+void PressCanvas(SGuiEditor* editor, int x, int y)
+{
+    VEC2 point = {x + editor->m_edited.m_clientOriginX, y + editor->m_edited.m_clientOriginY};
+    editor->m_canvas->OnEvent(CTRL_EVENT_LDOWN, reinterpret_cast<int64_t>(&point), 0, nullptr);
+}
+
+TEST_F(EditorTest, CanvasPressesSelectTheCellUnderThePointOrTheWindow)
+{
+    editor->New();
+    editor->SelectCell(&editor->m_edited.m_root);
+    editor->AddCell(GUI_CELL_COLS, true);
+    editor->SelectCell(editor->m_edited.m_root.m_cells[0]);
+    editor->AddCell(GUI_CELL_COLS, false);
+    SGuiCell* first = editor->m_edited.m_root.m_cells[0];
+    SGuiCell* second = editor->m_edited.m_root.m_cells[1];
+    editor->SelectCell(second);
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
+    // The canvas gives the edited window its size.
+    const SGuiCell* canvasCell = editor->m_canvas->m_cell;
+    EXPECT_EQ(canvasCell->m_rect.w, editor->m_edited.m_designWidth);
+    EXPECT_EQ(canvasCell->m_rect.h, editor->m_edited.m_designHeight);
+
+    for (bool maximised : {false, true})
+    {
+        if (maximised)
+        {
+            ShowWindow(host->m_hwnd, SW_MAXIMIZE);
+            host->m_visible = true;
+            Pump();
+            host->UpdateLayout(nullptr, nullptr);
+        }
+        editor->SelectCell(second);
+        PressCanvas(editor, first->m_rect.x + 3, first->m_rect.y + 3);
+        EXPECT_EQ(first, editor->m_edited.m_designSelection) << maximised;
+        // Above the client area: the caption, which selects the window.
+        PressCanvas(editor, 10, -editor->m_edited.m_clientOriginY + 5);
+        EXPECT_EQ(nullptr, editor->m_edited.m_designSelection) << maximised;
+    }
+    host->Paint();
+}
+
+TEST_F(EditorTest, TestDialogKeepsOneWindowWithSampleContent)
+{
+    editor->New();
+    editor->SelectCell(&editor->m_edited.m_root);
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_LST));
+    editor->TestDialog();
+    ASSERT_NE(nullptr, editor->m_testWindow);
+    const HWND firstWindow = editor->m_testWindow->m_hwnd;
+    editor->TestDialog();
+    ASSERT_NE(nullptr, editor->m_testWindow);
+    EXPECT_FALSE(IsWindow(firstWindow));
+    SGuiCell& root = editor->m_testWindow->m_root;
+    ASSERT_EQ(GUI_CELL_CTRL, root.m_kind);
+    SGuiList* list = dynamic_cast<SGuiList*>(root.m_ctrls[0]);
+    ASSERT_NE(nullptr, list);
+    EXPECT_NE(ID_NONE, list->FindItemByText("Parent", ID_FIRST, ID_ROOT, true, true));
+}
+}  // namespace
