@@ -1,7 +1,17 @@
 #include "editors/SEditorControls.h"
 
+#include "editors/SGuiEditor.h"
 #include "gui/SGuiFactory.h"
+
+namespace
+{
+SGuiBase* ConstructEditor()
+{
+    return new SGuiEditor;
+}
+}  // namespace
 
 void SRegisterEditorControls()
 {
+    SRegisterCtrlType({CTRL_TYPE_EDT, ConstructEditor, nullptr});
 }

@@ -307,7 +307,7 @@ bool SGuiEditor::SaveLayout(SStream* stream)
     SJsonObj* json = BuildLayoutJson();
     if (!json)
         return false;
-    const bool written = json->Write(stream, 0, 0);
+    const bool written = json->Write(stream, 1, 0);
     delete json;
     return written;
 }

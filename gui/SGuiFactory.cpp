@@ -326,6 +326,10 @@ SGuiBase* SGui::CreateCtrlFromJson(SJsonObj* object, SGuiCell* cell, int index, 
 {
     if (!object)
         return nullptr;
+    // A control that split its own cell (the layout editor) keeps it: a new
+    // control would clear the cell and delete the parts it still points to.
+    if (cell && cell->m_hostedCtrl)
+        return nullptr;
     const uint32_t typeCode = static_cast<uint32_t>(object->ReadInt("type"));
     const ID id = static_cast<ID>(object->ReadInt("id"));
     const uint64_t style = static_cast<uint64_t>(object->ReadInt("style"));

@@ -16,6 +16,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
+#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -44,6 +45,14 @@ std::string EditorCell(const std::string& extra = "")
 {
     return "{\"type\":1,\"ctrls\":[" + extra + "{\"type\":" + std::to_string(CTRL_TYPE_EDT) + ",\"id\":40}]}";
 }
+
+// A control whose Create always refuses.
+class RefusingCtrl : public SGuiBase
+{
+public:
+    bool Create(uint64_t) override { return false; }
+    void Draw(SGpu*, REC2*) override {}
+};
 
 void Pump()
 {
@@ -275,15 +284,18 @@ TEST_F(EditorTest, SaveRefreshesOnlyAnExistingHeaderBesideThePath)
 TEST_F(EditorTest, WindowRowsApplyThroughTheGridsCommitPath)
 {
     editor->New();
-    EXPECT_STREQ("True", Shown(1014).GetText());
     Commit(1013, "False");
     EXPECT_EQ(62u, editor->m_edited.m_style);
+    EXPECT_STREQ("True", Shown(1014).GetText()) << "shown as before until the rows are rebuilt";
+    editor->m_edited.m_style = 63;
+    editor->FillProperties();
     Commit(1014, "False");
-    EXPECT_EQ(60u, editor->m_edited.m_style) << "caption off clears its bit";
+    EXPECT_EQ(61u, editor->m_edited.m_style) << "caption off clears its own bit";
     editor->m_edited.m_style = 0;
     editor->FillProperties();
     Commit(1014, "True");
     EXPECT_EQ(3u, editor->m_edited.m_style) << "the caption brings the border";
+    EXPECT_STREQ("True", Shown(1013).GetText()) << "dependent rows rebuild the grid";
     Commit(1006, "640");
     EXPECT_EQ(640, editor->m_designWidth);
     Commit(1012, "Main");
@@ -399,6 +411,8 @@ TEST_F(EditorTest, RowsFollowTheSelection)
 
 TEST_F(EditorTest, PasteTakesAFreshIdentifierBeforeTheFactoryRuns)
 {
+    // The clipboard is the desktop's.
+    DesktopInputLock input;
     editor->New();
     editor->SelectCell(Root());
     SGuiBase* first = editor->NewCtrl(CTRL_TYPE_BTN);
@@ -412,8 +426,11 @@ TEST_F(EditorTest, PasteTakesAFreshIdentifierBeforeTheFactoryRuns)
     EXPECT_EQ(33, static_cast<SJsonObj*>(pasted->m_layout)->ReadInt("id"));
     EXPECT_EQ(0, Root()->m_currentCtrl);
 
-    // A type whose Create refuses, carrying the first control's id.
-    ASSERT_TRUE(SSetClipboardText(("{\"type\":" + std::to_string(MakeCtrlType('Z', 'Z', 'Z')) + ",\"id\":32}").c_str()));
+    // A type whose Create refuses, carrying the first control's id: the
+    // factory's clean-up may only meet the new control.
+    const uint32_t refusing = MakeCtrlType('Z', 'Z', 'R');
+    ASSERT_TRUE(SRegisterCtrlType({refusing, [] { return static_cast<SGuiBase*>(new RefusingCtrl); }, nullptr}));
+    ASSERT_TRUE(SSetClipboardText(("{\"type\":" + std::to_string(refusing) + ",\"id\":32}").c_str()));
     editor->PasteCtrl();
     EXPECT_EQ(2, Root()->m_ctrls.GetCount());
     EXPECT_EQ(first, Root()->m_ctrls[0]);
@@ -426,6 +443,7 @@ TEST_F(EditorTest, PasteTakesAFreshIdentifierBeforeTheFactoryRuns)
 
 TEST_F(EditorTest, CutKeepsTheControlWhenTheClipboardIsBusy)
 {
+    DesktopInputLock input;
     editor->New();
     editor->SelectCell(Root());
     ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
@@ -439,10 +457,14 @@ TEST_F(EditorTest, CutKeepsTheControlWhenTheClipboardIsBusy)
         nullptr, 0,
         [](LPVOID p) -> DWORD {
             Holder* h = static_cast<Holder*>(p);
-            OpenClipboard(nullptr);
+            // Opened for a window: an open without one would let every
+            // other open without one through.
+            HWND window = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            OpenClipboard(window);
             SetEvent(h->opened);
             WaitForSingleObject(h->release, 10000);
             CloseClipboard();
+            DestroyWindow(window);
             return 0;
         },
         &holder, 0, nullptr);
@@ -510,9 +532,11 @@ TEST_F(EditorTest, APageLeavingItsPagesCellLeavesAValidCurrentPage)
     editor->AddCell(GUI_CELL_COLS, false);
     SGuiCell* pages = Root()->m_cells[0];
     SGuiCell* cols = Root()->m_cells[1];
-    editor->SelectCell(pages);
     for (int i = 0; i < 3; i++)
+    {
+        editor->SelectCell(pages);
         ASSERT_NE(nullptr, editor->AddPage());
+    }
     editor->SelectCell(cols);
     editor->AddCell(GUI_CELL_COLS, true);
     pages->m_currentPage = 2;
@@ -563,7 +587,10 @@ TEST_F(EditorTest, SelectMenusListTheCellsControlsAndIgnoreIndicesOutside)
     // A pages cell of three pages lists 0, 1 and 2.
     editor->RemoveCtrl();
     for (int i = 0; i < 3; i++)
+    {
+        editor->SelectCell(Root());
         ASSERT_NE(nullptr, editor->AddPage());
+    }
     editor->SelectCell(Root());
     editor->PrepareContextMenu();
     SGuiList* pages = editor->m_selectPageMenu.m_list;
@@ -605,6 +632,8 @@ void PressCanvas(SGuiEditor* editor, int x, int y)
 
 TEST_F(EditorTest, CanvasPressesSelectTheCellUnderThePointOrTheWindow)
 {
+    // A press gives the editor the keyboard focus.
+    DesktopInputLock input;
     editor->New();
     editor->SelectCell(&editor->m_edited.m_root);
     editor->AddCell(GUI_CELL_COLS, true);
@@ -640,6 +669,8 @@ TEST_F(EditorTest, CanvasPressesSelectTheCellUnderThePointOrTheWindow)
 
 TEST_F(EditorTest, TestDialogKeepsOneWindowWithSampleContent)
 {
+    // The test window is brought to the foreground.
+    DesktopInputLock input;
     editor->New();
     editor->SelectCell(&editor->m_edited.m_root);
     ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_LST));
