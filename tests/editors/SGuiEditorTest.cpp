@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
+#include "platform/SImage.h"
 #include "tests/platform/DesktopInputLock.h"
 
 namespace
@@ -387,6 +389,31 @@ TEST_F(EditorTest, ControlRowsRebuildTheControl)
     EXPECT_STREQ("Go", Shown(1024).GetText());
 }
 
+// Builds while its allowance lasts, then refuses.
+class OnceCtrl : public SGuiBase
+{
+public:
+    bool Create(uint64_t style) override { return s_allowed-- > 0 && SGuiBase::Create(style); }
+    void Draw(SGpu*, REC2*) override {}
+    static int s_allowed;
+};
+int OnceCtrl::s_allowed = 0;
+
+TEST_F(EditorTest, AFailedRebuildLeavesRowsOfTheCellAsItIs)
+{
+    const uint32_t once = MakeCtrlType('Z', 'Z', 'O');
+    ASSERT_TRUE(SRegisterCtrlType({once, [] { return static_cast<SGuiBase*>(new OnceCtrl); }, nullptr}));
+    editor->New();
+    editor->SelectCell(Root());
+    OnceCtrl::s_allowed = 1;
+    ASSERT_NE(nullptr, editor->NewCtrl(once));
+    ASSERT_NE(ID_NONE, Row(1023));
+    Commit(1023, "Lost");
+    EXPECT_EQ(GUI_CELL_NONE, Root()->m_kind);
+    EXPECT_EQ(ID_NONE, Row(1023)) << "no row of the control that went";
+    EXPECT_EQ(ID_NONE, Row(1022));
+}
+
 TEST_F(EditorTest, RowsFollowTheSelection)
 {
     editor->New();
@@ -521,6 +548,31 @@ TEST_F(EditorTest, DropsMoveCellsAndRefuseImpossibleTargets)
     EXPECT_EQ(a, target->m_cells[0]);
     EXPECT_EQ(target, a->m_parent);
     EXPECT_EQ(2, Root()->m_cells.GetCount());
+
+    // The only sub-cell out of its split: the split is left empty.
+    editor->FillTree(nullptr, ID_ROOT);
+    SGuiCell* other = Root()->m_cells[1];
+    EXPECT_TRUE(tree->OnDrop(row(a), row(other), false, false, 0));
+    EXPECT_EQ(GUI_CELL_NONE, target->m_kind);
+    EXPECT_EQ(0, target->m_cells.GetCount());
+    EXPECT_EQ(a, Root()->m_cells[1]);
+
+    // Onto a pages cell as a child: the first page, or the last with Shift.
+    editor->SelectCell(other);
+    ASSERT_NE(nullptr, editor->AddPage());
+    editor->FillTree(nullptr, ID_ROOT);
+    EXPECT_TRUE(tree->OnDrop(row(a), row(other), true, false, 0));
+    ASSERT_EQ(2, other->m_cells.GetCount());
+    EXPECT_EQ(a, other->m_cells[0]);
+    editor->FillTree(nullptr, ID_ROOT);
+    EXPECT_TRUE(tree->OnDrop(row(a), row(other), true, true, 0));
+    EXPECT_EQ(a, other->m_cells[1]);
+    // Into a control cell: refused.
+    editor->SelectCell(target);
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
+    editor->FillTree(nullptr, ID_ROOT);
+    EXPECT_FALSE(tree->OnDrop(row(a), row(target), true, false, 0));
+    host->Paint();
 }
 
 TEST_F(EditorTest, APageLeavingItsPagesCellLeavesAValidCurrentPage)
@@ -623,6 +675,25 @@ namespace
 // ---------------------------------------------------------------------------
 // Canvas
 
+// Whether a pixel within one of (x, y) of the image has the colour
+// 0x00BBGGRR, give or take a little for the line's smoothing.
+bool ColourNear(const SImage& image, int x, int y, uint32_t colour)
+{
+    for (int dy = -1; dy <= 1; dy++)
+        for (int dx = -1; dx <= 1; dx++)
+        {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
+                continue;
+            const uint8_t* p = image.GetPixels() + (static_cast<size_t>(py) * image.GetWidth() + px) * 4;
+            if (abs(p[0] - static_cast<int>(colour & 0xFF)) <= 8 &&
+                abs(p[1] - static_cast<int>((colour >> 8) & 0xFF)) <= 8 &&
+                abs(p[2] - static_cast<int>((colour >> 16) & 0xFF)) <= 8)
+                return true;
+        }
+    return false;
+}
+
 // Presses the canvas at a point of the edited window's client area.
 void PressCanvas(SGuiEditor* editor, int x, int y)
 {
@@ -647,6 +718,22 @@ TEST_F(EditorTest, CanvasPressesSelectTheCellUnderThePointOrTheWindow)
     const SGuiCell* canvasCell = editor->m_canvas->m_cell;
     EXPECT_EQ(canvasCell->m_rect.w, editor->m_edited.m_designWidth);
     EXPECT_EQ(canvasCell->m_rect.h, editor->m_edited.m_designHeight);
+
+    // The picture the canvas shows: the split outlined; the selection framed
+    // (its parent then outlined over the split's line).
+    const int ox = editor->m_edited.m_clientOriginX;
+    const int oy = editor->m_edited.m_clientOriginY;
+    const REC2 root = editor->m_edited.m_root.m_rect;
+    SImage picture;
+    editor->SelectCell(nullptr);
+    editor->m_edited.Paint();
+    ASSERT_TRUE(editor->m_edited.m_gpu.CaptureToImage(&picture, nullptr));
+    EXPECT_TRUE(ColourNear(picture, ox + root.x, oy + root.y + root.h / 2, 0xF8F8F8));
+    editor->SelectCell(first);
+    editor->m_edited.Paint();
+    ASSERT_TRUE(editor->m_edited.m_gpu.CaptureToImage(&picture, nullptr));
+    EXPECT_TRUE(ColourNear(picture, ox + first->m_rect.x + 1, oy + first->m_rect.y + first->m_rect.h / 2, 0x975E36));
+    EXPECT_TRUE(ColourNear(picture, ox + root.x, oy + root.y + root.h / 2, 0x0080FF));
 
     for (bool maximised : {false, true})
     {
