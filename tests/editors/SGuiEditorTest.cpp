@@ -607,6 +607,79 @@ TEST_F(EditorTest, APageLeavingItsPagesCellLeavesAValidCurrentPage)
     host->Paint();
 }
 
+TEST_F(EditorTest, TreeRowsNameTheCellsAndDimHiddenPages)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    editor->AddCell(GUI_CELL_COLS, true);
+    editor->SelectCell(Root()->m_cells[0]);
+    editor->AddCell(GUI_CELL_COLS, false);
+    editor->SelectCell(Root()->m_cells[0]);
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_LST));
+    Commit(1023, "FILES");
+    SGuiCell* pages = Root()->m_cells[1];
+    for (int i = 0; i < 3; i++)
+    {
+        editor->SelectCell(pages);
+        ASSERT_NE(nullptr, editor->AddPage());
+    }
+    pages->m_currentPage = 1;
+    editor->FillTree(nullptr, ID_ROOT);
+
+    SGuiEditor::_STreeCtrl* tree = editor->m_tree;
+    const SGuiListItem* top = tree->GetRoot()->children[0];
+    EXPECT_STREQ("Cols", top->GetSubItem(ID_FIRST)->text.GetText());
+    ASSERT_EQ(2, top->children.GetCount());
+    EXPECT_STREQ("FILES\tList", top->children[0]->GetSubItem(ID_FIRST)->text.GetText());
+    const SGuiListItem* pageRow = top->children[1];
+    EXPECT_STREQ("Page", pageRow->GetSubItem(ID_FIRST)->text.GetText());
+    ASSERT_EQ(3, pageRow->children.GetCount());
+    for (int i = 0; i < 3; i++)
+    {
+        const SGuiListSub* cell = pageRow->children[i]->GetSubItem(ID_FIRST);
+        EXPECT_STREQ("None", cell->text.GetText());
+        EXPECT_EQ(i == 1 ? 0xFF000000u : 0x606060u, cell->textColor) << i;
+    }
+
+    // A double click on a hidden page shows it.
+    tree->SelectItem(pageRow->children[2]->id, true, false, false);
+    tree->OnNotify(tree, CTRL_NOTIFY_LIST_DBLCLK, 0, 0, nullptr);
+    EXPECT_EQ(2, pages->m_currentPage);
+    EXPECT_EQ(pages->m_cells[2], editor->m_edited.m_designSelection);
+}
+
+TEST_F(EditorTest, KeysAndDeleteActOnTheSelectedCell)
+{
+    editor->New();
+    editor->SelectCell(Root());
+    editor->AddCell(GUI_CELL_COLS, true);
+    editor->SelectCell(Root()->m_cells[0]);
+    editor->AddCell(GUI_CELL_COLS, false);
+    editor->SelectCell(Root()->m_cells[1]);
+    ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
+
+    // Del on the root does nothing; Backspace empties it whatever it holds.
+    editor->SelectCell(Root());
+    editor->Delete();
+    EXPECT_EQ(2, Root()->m_cells.GetCount());
+    editor->OnEvent(CTRL_EVENT_KEYDOWN, 8, 0, nullptr);
+    EXPECT_EQ(GUI_CELL_NONE, Root()->m_kind);
+    EXPECT_EQ(0, Root()->m_cells.GetCount());
+    EXPECT_EQ(Root(), editor->m_edited.m_designSelection);
+
+    // Del on the only page of a pages cell leaves an empty cell.
+    SGuiCell* page = editor->AddPage();
+    ASSERT_NE(nullptr, page);
+    editor->Delete();
+    EXPECT_EQ(GUI_CELL_NONE, Root()->m_kind);
+    EXPECT_EQ(nullptr, editor->m_edited.m_designSelection);
+
+    editor->SelectCell(Root());
+    editor->OnEvent(CTRL_EVENT_KEYDOWN, 27, 0, nullptr);
+    EXPECT_EQ(nullptr, editor->m_edited.m_designSelection);
+    host->Paint();
+}
+
 // ---------------------------------------------------------------------------
 // Menus
 
