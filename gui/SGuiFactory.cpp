@@ -326,9 +326,10 @@ SGuiBase* SGui::CreateCtrlFromJson(SJsonObj* object, SGuiCell* cell, int index, 
 {
     if (!object)
         return nullptr;
-    // A control that split its own cell (the layout editor) keeps it: a new
-    // control would clear the cell and delete the parts it still points to.
-    if (cell && cell->m_hostedCtrl)
+    // A control that split its own cell (the layout editor) keeps its
+    // sub-cells: a new control would clear the cell and delete the parts the
+    // hosted control still points to. A cleared cell takes controls again.
+    if (cell && cell->m_hostedCtrl && !cell->m_cells.IsEmpty())
         return nullptr;
     const uint32_t typeCode = static_cast<uint32_t>(object->ReadInt("type"));
     const ID id = static_cast<ID>(object->ReadInt("id"));

@@ -197,6 +197,17 @@ TEST_F(EditorTest, AnotherControlInTheEditorsCellDeletesNoPart)
     editor->New();
     EXPECT_NE(0, editor->m_tree->GetItemCount());
 
+    // A cleared layout takes controls again; the editor forgot its parts.
+    host->ClearLayout(true);
+    EXPECT_EQ(nullptr, editor->m_tree);
+    EXPECT_EQ(nullptr, editor->m_properties);
+    EXPECT_EQ(nullptr, editor->m_canvas);
+    std::unique_ptr<SJsonObj> cell = Parse("{\"type\":1,\"ctrls\":[" + button + "]}");
+    EXPECT_TRUE(host->LoadLayout(cell.get(), &host->m_root, false));
+    EXPECT_EQ(GUI_CELL_CTRL, host->m_root.m_kind);
+    editor->New();
+    editor->SelectCell(nullptr);
+
     // The button first: the editor refuses to split a shared cell.
     Build(EditorCell(button + ","));
     EXPECT_EQ(nullptr, editor);
