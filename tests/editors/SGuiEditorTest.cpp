@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -584,6 +586,82 @@ TEST_F(EditorTest, DropsMoveCellsAndRefuseImpossibleTargets)
     editor->FillTree(nullptr, ID_ROOT);
     EXPECT_FALSE(tree->OnDrop(row(a), row(target), true, false, 0));
     host->Paint();
+}
+
+// The screen point in the middle-left of a tree row, from the rows the
+// last paint drew; false when the row was not drawn.
+bool RowOnScreen(SGui* host, SGuiList* tree, ID row, POINT* out)
+{
+    for (const SGuiListHit* hit : tree->GetHits())
+    {
+        if (!hit->item || hit->item->id != row)
+            continue;
+        VEC2 point = {tree->m_cell->m_rect.x + hit->rowRect.x + 40,
+                      tree->m_cell->m_rect.y + hit->rowRect.y + hit->rowRect.h / 2};
+        host->MapToScreen(&point);
+        *out = POINT{point.x, point.y};
+        return true;
+    }
+    return false;
+}
+
+TEST_F(EditorTest, ARowDraggedWithTheMouseMovesItsCell)
+{
+    DesktopInputLock input;
+    editor->New();
+    editor->SelectCell(Root());
+    editor->AddCell(GUI_CELL_COLS, true);
+    editor->SelectCell(Root()->m_cells[0]);
+    editor->AddCell(GUI_CELL_COLS, false);
+    editor->AddCell(GUI_CELL_COLS, false);
+    SGuiCell* a = Root()->m_cells[0];
+    SGuiCell* b = Root()->m_cells[1];
+    SGuiCell* c = Root()->m_cells[2];
+    editor->SelectCell(nullptr);
+
+    ShowWindow(host->m_hwnd, SW_SHOW);
+    host->m_visible = true;
+    SetForegroundWindow(host->m_hwnd);
+    PumpFor(100);
+    host->Paint();
+    SGuiEditor::_STreeCtrl* tree = editor->m_tree;
+    POINT from = {}, to = {};
+    ASSERT_TRUE(RowOnScreen(host.get(), tree, tree->FindItemByPtr(a, ID_FIRST, ID_ROOT), &from));
+    ASSERT_TRUE(RowOnScreen(host.get(), tree, tree->FindItemByPtr(c, ID_FIRST, ID_ROOT), &to));
+
+    SetCursorPos(from.x, from.y);
+    PumpFor(100);
+    std::atomic<bool> done(false);
+    std::thread user([&] {
+        INPUT press = {};
+        press.type = INPUT_MOUSE;
+        press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        SendInput(1, &press, sizeof(press));
+        for (int i = 0; i < 300 && *static_cast<SGuiBase* volatile*>(&host->m_pressedLeft) != tree; i++)
+            Sleep(10);
+        Sleep(100);
+        for (int step = 1; step <= 4; step++)
+        {
+            SetCursorPos(from.x, from.y + (to.y - from.y) * step / 4);
+            Sleep(150);
+        }
+        INPUT release = {};
+        release.type = INPUT_MOUSE;
+        release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(1, &release, sizeof(release));
+        done = true;
+    });
+    for (int i = 0; i < 1000 && !done; i++)
+    {
+        Pump();
+        Sleep(5);
+    }
+    user.join();
+    PumpFor(100);
+    ASSERT_EQ(3, Root()->m_cells.GetCount());
+    EXPECT_EQ(b, Root()->m_cells[0]);
+    EXPECT_EQ(a, Root()->m_cells[1]);
+    EXPECT_EQ(c, Root()->m_cells[2]);
 }
 
 TEST_F(EditorTest, APageLeavingItsPagesCellLeavesAValidCurrentPage)
