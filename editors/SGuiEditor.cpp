@@ -60,7 +60,7 @@ SGuiEditor::_STreeCtrl::~_STreeCtrl()
 SGuiEditor::SGuiEditor()
     : m_open(false), m_canvasCell(nullptr), m_propertyCell(nullptr), m_treeCell(nullptr), m_canvas(nullptr),
       m_properties(nullptr), m_tree(nullptr), m_designWidth(0), m_designHeight(0), m_valueColumn(0),
-      m_currentGroup(ID_NONE), m_testWindow(nullptr), m_pendingRow(ID_NONE)
+      m_currentGroup(ID_NONE), m_testWindow(nullptr)
 {
     m_typeCode = CTRL_TYPE_EDT;
     for (int i = 0; i < IMAGE_MODE_COUNT; i++)
@@ -278,7 +278,8 @@ void SGuiEditor::Close()
     if (m_tree)
         m_tree->RemoveAllItems();
     m_currentGroup = ID_NONE;
-    m_pendingRow = ID_NONE;
+    m_pendingRows.Free();
+    m_pendingTexts.Free();
     m_open = false;
     m_path = "";
     m_edited.ClearLayout(true);
@@ -573,7 +574,7 @@ int64_t SGuiEditor::OnEvent(int code, int64_t a, int64_t b, void* data)
     {
         if (SGui* host = Host())
             KillTimer(host->m_hwnd, static_cast<UINT_PTR>(m_serial) + 100);
-        ApplyQueuedProperty();
+        ApplyQueuedProperties();
     }
     return SGuiBase::OnEvent(code, a, b, data);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "core/SArray.h"
 #include "core/SString.h"
 #include "core/SStringArray.h"
 #include "core/Types.h"
@@ -126,8 +128,9 @@ public:
     // The grid's report of an edited value cell: remembered and applied once
     // the notification has returned (the editor's timer).
     void QueuePropertyChange(SGuiListSub* cell);
-    // Applies the remembered edit when its row still shows that text.
-    void ApplyQueuedProperty();
+    // Applies the remembered edits whose rows still show their texts (a
+    // vetoed edit had its old text put back).
+    void ApplyQueuedProperties();
     // Applies one edit of a row (identifier, new text).
     void OnPropertyChanged(int rowId, const SString& text);
 
@@ -164,10 +167,11 @@ public:
     ID m_currentGroup;
     SGui* m_testWindow;
     SStringArray m_imageModes;
-    // A grid edit waiting for the notification to return: the row's
-    // identifier and its text when reported.
-    ID m_pendingRow;
-    SString m_pendingText;
+    // Grid edits waiting for their notifications to return, in the order
+    // reported: each row's list identifier and its text when reported (a
+    // row reported again keeps only its last text).
+    SArray<ID> m_pendingRows;
+    SStringArray m_pendingTexts;
 
 private:
     SGui* Host() const;

@@ -223,7 +223,8 @@ void SGuiEditor::FillProperties()
     m_properties->RemoveAllItems();
     m_currentGroup = ID_NONE;
     // Row identifiers start again: a waiting edit would name another row.
-    m_pendingRow = ID_NONE;
+    m_pendingRows.Free();
+    m_pendingTexts.Free();
 
     SGuiCell* cell = m_edited.m_designSelection;
     if (!cell)
@@ -379,23 +380,40 @@ void SGuiEditor::QueuePropertyChange(SGuiListSub* cell)
 {
     if (!cell || !cell->item)
         return;
-    m_pendingRow = cell->item->id;
-    m_pendingText = cell->text;
+    const int queued = m_pendingRows.Find(cell->item->id);
+    if (queued >= 0)
+    {
+        *m_pendingTexts[queued] = cell->text;
+    }
+    else
+    {
+        m_pendingRows.Add(cell->item->id);
+        m_pendingTexts.Insert(cell->text, -1);
+    }
     if (SGui* host = Host(); host && host->m_hwnd)
         SetTimer(host->m_hwnd, static_cast<UINT_PTR>(m_serial) + 100, 1, nullptr);
 }
 
-void SGuiEditor::ApplyQueuedProperty()
+void SGuiEditor::ApplyQueuedProperties()
 {
-    const ID row = m_pendingRow;
-    m_pendingRow = ID_NONE;
-    if (row == ID_NONE || !m_properties)
+    if (!m_properties)
         return;
-    // A vetoed edit had its old text put back: nothing to apply.
-    SGuiListSub* cell = m_properties->FindCell(row, m_valueColumn);
-    if (!cell || cell->text.CompareBytes(m_pendingText) != 0)
-        return;
-    OnPropertyChanged(cell->value, m_pendingText);
+    // Every edit is checked before the first one is applied: applying
+    // rebuilds the rows, whose identifiers then start again.
+    SArray<int> rowIds;
+    SStringArray texts;
+    for (int i = 0; i < m_pendingRows.GetCount(); i++)
+    {
+        const SGuiListSub* cell = m_properties->FindCell(m_pendingRows[i], m_valueColumn);
+        if (!cell || cell->text.CompareBytes(*m_pendingTexts[i]) != 0)
+            continue;
+        rowIds.Add(cell->value);
+        texts.Insert(cell->text, -1);
+    }
+    m_pendingRows.Free();
+    m_pendingTexts.Free();
+    for (int i = 0; i < rowIds.GetCount(); i++)
+        OnPropertyChanged(rowIds[i], *texts[i]);
 }
 
 bool SGuiEditor::ApplyWindowRow(int rowId, const SString& text)

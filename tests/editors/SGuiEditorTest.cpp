@@ -144,7 +144,7 @@ protected:
     }
     // Commits a text into the row as the list does (text set, the owner
     // told, the old text put back on a veto), then lets the edit apply.
-    void Commit(int rowId, const char* text)
+    void Commit(int rowId, const char* text, bool apply = true)
     {
         const ID row = Row(rowId);
         ASSERT_NE(ID_NONE, row) << rowId;
@@ -152,7 +152,8 @@ protected:
         ASSERT_NE(nullptr, cell);
         cell->defaultText = text;
         cell->ResetValue();
-        PumpFor(60);
+        if (apply)
+            PumpFor(60);
     }
     SJsonObj* Json(SGuiCell* cell) const
     {
@@ -315,6 +316,13 @@ TEST_F(EditorTest, WindowRowsApplyThroughTheGridsCommitPath)
     EXPECT_EQ(640, editor->m_designWidth);
     Commit(1012, "Main");
     EXPECT_STREQ("Main", editor->m_edited.m_caption.GetText());
+
+    // Two edits reported before either is applied: both apply.
+    Commit(1006, "300", false);
+    Commit(1007, "200", false);
+    PumpFor(60);
+    EXPECT_EQ(300, editor->m_designWidth);
+    EXPECT_EQ(200, editor->m_designHeight);
 
     // Vetoed by the host: nothing changes and nothing breaks.
     host->vetoEdits = true;
