@@ -22,9 +22,10 @@ namespace
 {
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_ESCAPE = 27;
-// The window style of a new document: border, caption, the three caption
-// buttons and resizing.
-constexpr uint64_t NEW_WINDOW_STYLE = 63;
+// The window style of a new document (63): border, caption, the three
+// caption buttons and resizing.
+constexpr uint64_t NEW_WINDOW_STYLE = GUI_STYLE_BORDER | GUI_STYLE_CAPTION | GUI_STYLE_MINIMIZE |
+                                      GUI_STYLE_MAXIMIZE | GUI_STYLE_CLOSE | GUI_STYLE_RESIZE;
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -103,7 +104,10 @@ bool SGuiEditor::Create(uint64_t style)
     SGuiCell* right = own->Split(GUI_CELL_COLS, 400, true, 100, -1);
     m_cell = own;
     if (!left || !middle || !right)
+    {
+        own->m_hostedCtrl = nullptr;
         return false;
+    }
 
     auto place = [](SGuiCell* cell, SGuiBase* part) {
         cell->Clear(true);
