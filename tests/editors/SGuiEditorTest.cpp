@@ -714,6 +714,9 @@ TEST_F(EditorTest, TreeRowsNameTheCellsAndDimHiddenPages)
     editor->SelectCell(Root()->m_cells[0]);
     ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_LST));
     Commit(1023, "FILES");
+    // The renamed first control's row is relabelled at once.
+    const ID listRow = editor->m_tree->FindItemByPtr(Root()->m_cells[0], ID_FIRST, ID_ROOT);
+    EXPECT_STREQ("FILES\tList", editor->m_tree->GetSubItemText(listRow, ID_FIRST).GetText());
     SGuiCell* pages = Root()->m_cells[1];
     for (int i = 0; i < 3; i++)
     {
