@@ -236,7 +236,7 @@ bool SDiagramOwner::RunMenuCommand(int command)
     }
 }
 
-bool SDiagramOwner::SelectAll()
+bool SDiagramOwner::SelectAllBoxes()
 {
     if (!m_board || m_mode != DIAGRAM_MODE_NONE)
         return false;

@@ -87,7 +87,7 @@ public:
     // the mode holds boxes and a pending record that an edit could take away.
     // True when the view needs a repaint.
     bool RunMenuCommand(int command);
-    bool SelectAll();
+    bool SelectAllBoxes();
     // A pending move record of the selection's identifiers and positions,
     // made as a drag move starts; completed and pushed as it ends.
     void BeginMoveRecord();

@@ -95,7 +95,7 @@ const RoundTripRow ROUND_TRIPS[] = {
          owner.RunMenuCommand(DIAGRAM_CMD_PASTE_HERE);
      }},
     {"select all", {{1, 2}}, [](FakeDiagramOwner& owner) { SelectIds(owner, {2}); },
-     [](FakeDiagramOwner& owner) { owner.SelectAll(); }},
+     [](FakeDiagramOwner& owner) { owner.SelectAllBoxes(); }},
 };
 }  // namespace
 
@@ -244,7 +244,7 @@ TEST(DiagramUndo, EditsDoNothingWhileAMouseModeRuns)
     const std::string before = CanonicalState(owner);
     for (int command : {DIAGRAM_CMD_DELETE, DIAGRAM_CMD_BREAK_LINKS, DIAGRAM_CMD_CUT, DIAGRAM_CMD_NEW_BOX})
         EXPECT_FALSE(owner.RunMenuCommand(command));
-    EXPECT_FALSE(owner.SelectAll());
+    EXPECT_FALSE(owner.SelectAllBoxes());
     EXPECT_EQ(CanonicalState(owner), before);
 }
 
