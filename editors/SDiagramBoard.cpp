@@ -37,6 +37,18 @@ VEC2 SDiagramAnchor(const REC2& rect, int side)
 
 namespace
 {
+// A record of the owner's factory, as the class the type stands for; one of
+// another class is not used.
+template <class T>
+T* MakeRecord(SDiagramOwner* owner, int type)
+{
+    SDiagramUndo* made = owner->CreateUndo(type);
+    T* record = dynamic_cast<T*>(made);
+    if (!record)
+        delete made;
+    return record;
+}
+
 int ReadInt32(const SJsonObj* json, const char* name)
 {
     return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(json->ReadInt(name))));
@@ -307,7 +319,7 @@ SDiagramBox* SDiagramBoard::AddBox(SDiagramBox* box)
         return nullptr;
     if (m_owner->m_options & DIAGRAM_OPTION_UNDO)
     {
-        auto* record = static_cast<SDiagramUndo_CreateBox*>(m_owner->CreateUndo(DIAGRAM_UNDO_CREATEBOX));
+        auto* record = MakeRecord<SDiagramUndo_CreateBox>(m_owner, DIAGRAM_UNDO_CREATEBOX);
         if (record)
         {
             SArray<SDiagramBox*> set;
@@ -366,7 +378,7 @@ int SDiagramBoard::DeleteBoxes(const SArray<SDiagramBox*>& set)
 
     if (!doomed.IsEmpty() && (m_owner->m_options & DIAGRAM_OPTION_UNDO))
     {
-        auto* record = static_cast<SDiagramUndo_DestroyBox*>(m_owner->CreateUndo(DIAGRAM_UNDO_DESTROYBOX));
+        auto* record = MakeRecord<SDiagramUndo_DestroyBox>(m_owner, DIAGRAM_UNDO_DESTROYBOX);
         if (record)
         {
             for (int i = 0; i < doomed.GetCount(); i++)
@@ -425,7 +437,7 @@ SDiagramUndo_SelectBox* SDiagramBoard::CreateSelectUndo(bool record)
 {
     if (!record || !(m_owner->m_options & DIAGRAM_OPTION_UNDO))
         return nullptr;
-    auto* undo = static_cast<SDiagramUndo_SelectBox*>(m_owner->CreateUndo(DIAGRAM_UNDO_SELECTBOX));
+    auto* undo = MakeRecord<SDiagramUndo_SelectBox>(m_owner, DIAGRAM_UNDO_SELECTBOX);
     if (!undo)
         return nullptr;
     GetSelectedIds(undo->m_oldSelection);
@@ -606,7 +618,7 @@ void SDiagramBoard::RemoveLinksOf(SDiagramBox* box)
     }
     SDiagramUndo_Link* record = nullptr;
     if (m_owner->m_options & DIAGRAM_OPTION_UNDO)
-        record = static_cast<SDiagramUndo_Link*>(m_owner->CreateUndo(DIAGRAM_UNDO_LINK));
+        record = MakeRecord<SDiagramUndo_Link>(m_owner, DIAGRAM_UNDO_LINK);
     for (int i = 0; i < static_cast<int>(links.size()); i++)
         OnUnlink(links[i].a, links[i].b);
     for (int i = 0; i < static_cast<int>(links.size()); i++)
@@ -746,7 +758,7 @@ bool SDiagramBoard::Paste(const VEC2* point, const char* text)
         OnPaste(pasted);
         if (m_owner->m_options & DIAGRAM_OPTION_UNDO)
         {
-            record = static_cast<SDiagramUndo_CreateBox*>(m_owner->CreateUndo(DIAGRAM_UNDO_CREATEBOX));
+            record = MakeRecord<SDiagramUndo_CreateBox>(m_owner, DIAGRAM_UNDO_CREATEBOX);
             for (int i = 0; record && done && i < pasted.GetCount(); i++)
                 done = HasBox(pasted[i]) && pasted[i]->Save(record->m_boxes->AddObject(), pasted, true);
         }

@@ -252,9 +252,13 @@ void SDiagramOwner::BeginMoveRecord()
     m_pendingMove = nullptr;
     if (!m_board || !(m_options & DIAGRAM_OPTION_UNDO))
         return;
-    auto* record = static_cast<SDiagramUndo_MoveBox*>(CreateUndo(DIAGRAM_UNDO_MOVEBOX));
+    SDiagramUndo* made = CreateUndo(DIAGRAM_UNDO_MOVEBOX);
+    auto* record = dynamic_cast<SDiagramUndo_MoveBox*>(made);
     if (!record)
+    {
+        delete made;
         return;
+    }
     const SArray<SDiagramBox*>& selection = m_board->m_selection;
     for (int i = 0; i < selection.GetCount(); i++)
     {
@@ -266,7 +270,7 @@ void SDiagramOwner::BeginMoveRecord()
 
 void SDiagramOwner::CommitMoveRecord()
 {
-    auto* record = static_cast<SDiagramUndo_MoveBox*>(m_pendingMove);
+    auto* record = dynamic_cast<SDiagramUndo_MoveBox*>(m_pendingMove);
     m_pendingMove = nullptr;
     if (!record)
         return;
