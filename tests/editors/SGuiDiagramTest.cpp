@@ -18,6 +18,8 @@
 #include "gui/SGuiFactory.h"
 #include "tests/editors/FakeDiagramOwner.h"
 #include "tests/platform/DesktopInputLock.h"
+#include "tests/platform/GpuTestPixels.h"
+#include "tests/platform/PlatformTestSetup.h"
 
 namespace
 {
@@ -29,16 +31,6 @@ void Send(SGuiBase* ctrl, int code, VEC2 point)
 void Key(SGuiBase* ctrl, int key)
 {
     ctrl->OnEvent(CTRL_EVENT_KEYDOWN, key, 0, nullptr);
-}
-
-void PumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
 }
 
 // Ctrl held through the real keyboard while the object lives.
@@ -132,6 +124,40 @@ TEST_F(GuiDiagramTest, DeleteDuringAMoveKeepsTheBoxesAndOneMoveRecord)
     EXPECT_EQ(box->m_x, 50);
     EXPECT_EQ(box->m_y, 40);
     SAllocSetFreedFill(false);
+}
+
+// The moved box is drawn at its new place in its fill colour, outlined in
+// the focus colour; its old place shows the back colour.
+TEST_F(GuiDiagramTest, AMovedBoxIsDrawnWhereItWent)
+{
+    Load(DiagramDocument({{1, 20, 20}}, {}));
+    Send(diagram, CTRL_EVENT_LDOWN, {30, 30});
+    Send(diagram, CTRL_EVENT_MOVE_MOUSE, {40, 30});
+    Send(diagram, CTRL_EVENT_CAPTURE_MOVE, {140, 130});
+    Send(diagram, CTRL_EVENT_LUP, {140, 130});
+    const REC2 rect = diagram->m_board->FindBox(1)->m_rect;
+    ASSERT_EQ(rect.x, 120);
+    ASSERT_EQ(rect.y, 120);
+    window.m_visible = true;
+    ShowWindow(window.m_hwnd, SW_SHOWNOACTIVATE);
+    PumpMessages();
+    window.Paint();
+    window.Paint();
+    TargetPixels target;
+    ASSERT_TRUE(ReadTargetPixels(window.m_gpu, &target));
+    const int originX = window.m_clientOriginX + diagram->m_cell->m_rect.x;
+    const int originY = window.m_clientOriginY + diagram->m_cell->m_rect.y;
+    const int insideX = originX + rect.x + 10, insideY = originY + rect.y + 10;
+    EXPECT_EQ(target.Red(insideX, insideY), 0x27);
+    EXPECT_EQ(target.Green(insideX, insideY), 0x50);
+    EXPECT_EQ(target.Blue(insideX, insideY), 0x57);
+    // The outline's left edge, halfway down.
+    const int edgeX = originX + rect.x, edgeY = originY + rect.y + rect.h / 2;
+    EXPECT_GT(target.Red(edgeX, edgeY), 0x80);
+    EXPECT_GT(target.Green(edgeX, edgeY), 0x80);
+    EXPECT_LT(target.Blue(edgeX, edgeY), 0x40);
+    EXPECT_EQ(target.Red(originX + 30, originY + 30), 0x30);
+    EXPECT_EQ(target.Blue(originX + 30, originY + 30), 0x30);
 }
 
 TEST_F(GuiDiagramTest, ADragStartsBeyondFourPixelsAndFollowsTheGrid)
