@@ -16,6 +16,7 @@
 #include "gui/SGuiBox.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
+#include "gui/SGuiList.h"
 #include "tests/editors/FakeDiagramOwner.h"
 #include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/GpuTestPixels.h"
@@ -256,6 +257,65 @@ TEST_F(GuiDiagramTest, AMenuCommandHookMayDeleteTheControl)
     PumpMessages();
     EXPECT_EQ(window.m_root.m_ctrls.GetCount(), 1);
     SAllocSetFreedFill(false);
+}
+
+namespace
+{
+// Keeps its context menus from popping up and remembers which was asked for.
+class QuietMenuDiagram : public SGuiDiagram
+{
+public:
+    bool OnShowMenu(SGuiMenu* menu) override
+    {
+        shown = menu;
+        return false;
+    }
+    SGuiMenu* shown = nullptr;
+};
+
+std::vector<int> MenuCommands(SGuiMenu* menu)
+{
+    std::vector<int> commands;
+    for (int command : {10, 11, 100, 101, 102, 103, 104})
+    {
+        if (menu->m_list && menu->m_list->FindItemByInt(command, ID_SECOND, ID_ROOT) != ID_NONE)
+            commands.push_back(command);
+    }
+    return commands;
+}
+}  // namespace
+
+TEST_F(GuiDiagramTest, TheContextMenusFollowTheEditOption)
+{
+    auto* quiet = new QuietMenuDiagram;
+    quiet->m_cell = &window.m_root;
+    window.m_root.m_ctrls.Add(quiet);
+    ASSERT_TRUE(quiet->Create(0));
+    std::unique_ptr<SJsonObj> json = ParseJson(DiagramDocument({{1, 20, 20}}, {}));
+    ASSERT_TRUE(quiet->LoadDocument(json.get()));
+    struct Row
+    {
+        uint32_t options;
+        VEC2 point;
+        bool boxMenu;
+        std::vector<int> commands;
+    };
+    const Row rows[] = {
+        {DIAGRAM_OPTION_EDIT | DIAGRAM_OPTION_UNDO, {30, 30}, true, {100, 101, 102, 103, 104}},
+        {DIAGRAM_OPTION_UNDO, {30, 30}, true, {100, 104}},
+        {DIAGRAM_OPTION_EDIT, {200, 200}, false, {10, 11}},
+        {0, {200, 200}, false, {}},
+        // The link grip counts as background.
+        {DIAGRAM_OPTION_EDIT, {65, 65}, false, {10, 11}},
+    };
+    for (const Row& row : rows)
+    {
+        quiet->m_options = row.options;
+        quiet->shown = nullptr;
+        Send(quiet, CTRL_EVENT_RUP, row.point);
+        ASSERT_EQ(quiet->shown, row.boxMenu ? &quiet->m_menuBox : &quiet->m_menuBack);
+        EXPECT_EQ(MenuCommands(quiet->shown), row.commands) << row.options;
+    }
 }
 
 // While another thread holds the clipboard open, Cut answers false and
