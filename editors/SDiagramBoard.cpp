@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
@@ -190,6 +192,11 @@ bool SDiagramBoard::Load(SJsonObj* json, const DIAGRAM_LOAD_OFFSET* offset)
         }
     }
 
+    // Identifiers are unique by now; 0 names no box.
+    std::unordered_map<int, SDiagramBox*> byId;
+    for (int i = 0; i < m_boxes.GetCount(); i++)
+        byId.emplace(m_boxes[i]->m_id, m_boxes[i]);
+    byId[0] = nullptr;
     m_links.RemoveAll();
     SJsonArray* links = json->ReadArray("links");
     if (!links)
@@ -199,8 +206,8 @@ bool SDiagramBoard::Load(SJsonObj* json, const DIAGRAM_LOAD_OFFSET* offset)
         SJsonItem* element = links->items[i];
         if (!element || element->kind != JSON_KIND_OBJECT)
             continue;
-        SDiagramBox* a = FindBox(ReadInt32(static_cast<SJsonObj*>(element), "a"));
-        SDiagramBox* b = FindBox(ReadInt32(static_cast<SJsonObj*>(element), "b"));
+        SDiagramBox* a = byId[ReadInt32(static_cast<SJsonObj*>(element), "a")];
+        SDiagramBox* b = byId[ReadInt32(static_cast<SJsonObj*>(element), "b")];
         // A link needs two boxes of the board; anything else is skipped.
         if (a && b && a != b)
             AddLink(a, b);
@@ -284,14 +291,27 @@ bool SDiagramBoard::HasBox(const SDiagramBox* box) const
     return false;
 }
 
+// The anchors of the moved boxes' links are chosen once, after every box
+// has its new rectangle: the same sides as re-anchoring after each box, in
+// one walk over the links.
 void SDiagramBoard::MoveBoxes(const SArray<SDiagramBox*>& set, int dx, int dy)
 {
+    m_deferAnchors = true;
     for (int i = 0; i < set.GetCount(); i++)
     {
         SDiagramBox* box = set[i];
         box->m_x = SDiagramClampCoord(int64_t(box->m_x) + dx);
         box->m_y = SDiagramClampCoord(int64_t(box->m_y) + dy);
         box->UpdateSize();
+    }
+    m_deferAnchors = false;
+    std::unordered_set<const SDiagramBox*> moved;
+    for (int i = 0; i < set.GetCount(); i++)
+        moved.insert(set[i]);
+    for (auto& entry : m_links)
+    {
+        if (moved.count(entry.first.a) || moved.count(entry.first.b))
+            ChooseAnchors(const_cast<DIAGRAMCTRL_LINK&>(entry.first));
     }
 }
 
@@ -647,6 +667,8 @@ void SDiagramBoard::UpdateLinkAnchors()
 
 void SDiagramBoard::UpdateLinkAnchorsOf(const SDiagramBox* box)
 {
+    if (m_deferAnchors)
+        return;
     for (auto& entry : m_links)
     {
         if (entry.first.a == box || entry.first.b == box)

@@ -130,6 +130,8 @@ public:
     int m_scrollY = 0;
 
 private:
+    // Set while MoveBoxes resizes its boxes; it re-anchors their links after.
+    bool m_deferAnchors = false;
     static void ChooseAnchors(DIAGRAMCTRL_LINK& link);
     bool MakeBoxes(SJsonArray* array, const DIAGRAM_LOAD_OFFSET* offset, SArray<SDiagramBox*>& made);
 };
