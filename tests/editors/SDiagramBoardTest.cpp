@@ -248,6 +248,31 @@ TEST(DiagramUndo, EditsDoNothingWhileAMouseModeRuns)
     EXPECT_EQ(CanonicalState(owner), before);
 }
 
+// The editor keeps pointers to the hovered box and a link's source: a
+// deletion of that box and a cleared document forget them, and clearing the
+// document ends a running mode.
+TEST(DiagramUndo, TheEditorForgetsBoxesThatGo)
+{
+    FakeDiagramOwner owner;
+    Load(owner, DiagramDocument({{1, 0, 0}, {2, 100, 0}}, {}));
+    owner.m_hoveredBox = Box(owner, 1);
+    owner.m_gripHovered = true;
+    owner.m_linkSource = Box(owner, 1);
+    SelectIds(owner, {1});
+    owner.RunMenuCommand(DIAGRAM_CMD_DELETE);
+    EXPECT_EQ(owner.m_hoveredBox, nullptr);
+    EXPECT_FALSE(owner.m_gripHovered);
+    EXPECT_EQ(owner.m_linkSource, nullptr);
+    ASSERT_TRUE(owner.StepUndo());
+    owner.m_hoveredBox = Box(owner, 2);
+    owner.m_mode = DIAGRAM_MODE_LINK;
+    owner.ClearDocument();
+    EXPECT_EQ(owner.m_mode, DIAGRAM_MODE_NONE);
+    EXPECT_EQ(owner.m_hoveredBox, nullptr);
+    EXPECT_EQ(owner.m_board, nullptr);
+    EXPECT_EQ(owner.GetUndoStack().GetIndex(), -1);
+}
+
 TEST(DiagramClipboard, CopyWritesTheSelectionInOrderAndPasteRenumbers)
 {
     FakeDiagramOwner source;
