@@ -476,3 +476,54 @@ TEST(DiagramCommands, NewBoxSnapsToTheGrid)
         EXPECT_EQ(owner.m_board->m_nextId, 2);
     }
 }
+
+namespace
+{
+// Boxes whose second link pass fails while the owner says so.
+class FailingPassOwner : public FakeDiagramOwner
+{
+public:
+    class Box : public SDiagramBox
+    {
+    public:
+        explicit Box(FailingPassOwner* owner) : m_failing(owner) {}
+        bool ResolveLinks(int pass) override { return !(pass == 1 && m_failing->failPasses); }
+        FailingPassOwner* m_failing;
+    };
+    SDiagramBox* CreateBox(int type) override { return type == 0 ? new Box(this) : nullptr; }
+    bool failPasses = false;
+};
+}  // namespace
+
+// A paste, a re-made deletion or a re-made creation whose link pass fails
+// takes back every box it added, so trying again does not duplicate them.
+TEST(DiagramUndo, AFailingLinkPassTakesBackEveryAddedBox)
+{
+    FailingPassOwner owner;
+    Load(owner, DiagramDocument({{1, 0, 0}, {2, 100, 0}, {3, 0, 100}}, {{1, 2}}));
+    SelectIds(owner, {1, 2});
+    ASSERT_TRUE(owner.m_board->Copy());
+    owner.failPasses = true;
+    const std::string before = CanonicalState(owner);
+    EXPECT_FALSE(owner.m_board->Paste(nullptr, nullptr));
+    EXPECT_EQ(CanonicalState(owner), before);
+    EXPECT_EQ(owner.GetUndoStack().GetIndex(), -1);
+
+    owner.failPasses = false;
+    owner.RunMenuCommand(DIAGRAM_CMD_DELETE);
+    owner.m_menuPoint = {300, 300};
+    owner.RunMenuCommand(DIAGRAM_CMD_NEW_BOX);
+    const int created = owner.m_board->m_focus->m_id;
+    ASSERT_TRUE(owner.StepUndo());
+    owner.failPasses = true;
+    EXPECT_FALSE(owner.StepRedo());
+    EXPECT_EQ(owner.m_board->FindBox(created), nullptr);
+    EXPECT_FALSE(owner.StepUndo());
+    EXPECT_EQ(owner.m_board->m_boxes.GetCount(), 1);
+    EXPECT_EQ(owner.GetUndoStack().GetIndex(), 0);
+    owner.failPasses = false;
+    ASSERT_TRUE(owner.StepUndo());
+    EXPECT_EQ(owner.m_board->m_boxes.GetCount(), 3);
+    EXPECT_TRUE(owner.m_board->FindLink(Box(owner, 1), Box(owner, 2)));
+    ExpectConsistent(owner);
+}
