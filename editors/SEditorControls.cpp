@@ -1,5 +1,6 @@
 #include "editors/SEditorControls.h"
 
+#include "editors/SGuiDiagram.h"
 #include "editors/SGuiEditor.h"
 #include "gui/SGuiFactory.h"
 
@@ -13,5 +14,6 @@ SGuiBase* ConstructEditor()
 
 void SRegisterEditorControls()
 {
+    SRegisterCtrlType({CTRL_TYPE_DIA, SConstructDiagram, SApplyDiagramKeys});
     SRegisterCtrlType({CTRL_TYPE_EDT, ConstructEditor, nullptr});
 }

@@ -9,6 +9,7 @@
 
 #include "editors/SEditorControls.h"
 #include "gui/SInit.h"
+#include "tests/platform/PlatformTestSetup.h"
 
 namespace
 {
@@ -27,3 +28,13 @@ public:
 
 testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new EditorsEnvironment);
 }  // namespace
+
+void PumpMessages()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}

@@ -162,6 +162,8 @@ TEST_F(GuiFactoryTest, AnUnknownTypeLeavesItsCellUnchanged)
     EXPECT_EQ(Build("{}", &window.m_root), nullptr);
     // A type whose class is not in the program and that no hook takes.
     EXPECT_EQ(Build(Object(MakeCtrlType('X', 'Y', 'Z')), &window.m_root), nullptr);
+    // The editors' codes stay unknown until the program registers them.
+    EXPECT_EQ(Build(Object(CTRL_TYPE_DIA), &window.m_root), nullptr);
     EXPECT_EQ(SGui::CreateCtrlFromJson(nullptr, &window.m_root, -1, &window, false), nullptr);
     EXPECT_EQ(window.m_root.m_kind, GUI_CELL_COLS);
     EXPECT_EQ(window.m_root.m_cells.GetCount(), 2);
