@@ -83,6 +83,9 @@ protected:
         ASSERT_TRUE(diagram->LoadDocument(json.get()));
     }
 
+    // The control reads the pointer and the left button while a mode runs:
+    // another test's real input must not reach it.
+    DesktopInputLock input;
     SGui window;
     SGuiDiagram* diagram = nullptr;
 };
@@ -210,7 +213,6 @@ TEST_F(GuiDiagramTest, UndoDuringALinkDragKeepsTheSource)
     Send(diagram, CTRL_EVENT_MOVE_MOUSE, {60, 45});
     ASSERT_EQ(diagram->m_mode, DIAGRAM_MODE_LINK);
     {
-        DesktopInputLock input;
         HoldCtrl ctrl;
         Key(diagram, 'Z');
     }
