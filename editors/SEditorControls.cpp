@@ -1,0 +1,7 @@
+#include "editors/SEditorControls.h"
+
+#include "gui/SGuiFactory.h"
+
+void SRegisterEditorControls()
+{
+}
