@@ -7,7 +7,7 @@
 
 namespace
 {
-struct PlugSpec
+struct PlugRow
 {
     int kind;
     const char* name;
@@ -42,7 +42,7 @@ TEST(SGraphGeometry, BoxSizeFromTextsAndPlugs)
         const char* label;
         const char* name;
         const char* value;
-        std::vector<PlugSpec> plugs;
+        std::vector<PlugRow> plugs;
         int x, y;
         REC2 outer;
         REC2 body;
@@ -93,8 +93,8 @@ TEST(SGraphGeometry, BoxSizeFromTextsAndPlugs)
         SGraphBox* box = AddBox(&board, row.x, row.y);
         box->name = row.name;
         box->value = row.value;
-        for (const PlugSpec& spec : row.plugs)
-            AddPlug(box, spec.kind, spec.name);
+        for (const PlugRow& plug : row.plugs)
+            AddPlug(box, plug.kind, plug.name);
         box->UpdateSize();
         ExpectRect(row.outer, box->outer);
         ExpectRect(row.body, box->body);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/editors/graph/GraphTestOwner.h"
 
 namespace
 {
-GRAPH_HIT HitAt(SGraphBoard* board, int x, int y)
+// A cleared record for a board point (the view not scrolled).
+GRAPH_HIT Record(SGraphBoard* board, int x, int y)
 {
     GRAPH_HIT hit = {};
     hit.board = board;
@@ -12,6 +16,12 @@ GRAPH_HIT HitAt(SGraphBoard* board, int x, int y)
     hit.y = y;
     hit.boardX = x;
     hit.boardY = y;
+    return hit;
+}
+
+GRAPH_HIT HitAt(SGraphBoard* board, int x, int y)
+{
+    GRAPH_HIT hit = Record(board, x, y);
     // As the editor does: the last box first, until one answers.
     for (int i = board->boxes.GetCount() - 1; i >= 0 && hit.kind == GRAPH_HIT_NONE; i--)
         board->boxes[i]->HitTest(&hit);
@@ -59,6 +69,7 @@ struct TreeFixture
 // {110, 116, 50, 30}, outer {100, 100, 70, 56}.
 TEST(SGraphHit, PointsOnABox)
 {
+    // flags: h header, b body, g grip, e expand marker.
     const struct
     {
         const char* label;
@@ -67,23 +78,23 @@ TEST(SGraphHit, PointsOnABox)
         int x, y;
         int kind;
         int plug;  // index of the plug hit, -1 for none
-        bool header, body, grip, expand;
+        const char* flags;
     } rows[] = {
-        {"outside the outer rectangle", false, false, 99, 120, GRAPH_HIT_NONE, -1},
-        {"3 left of the left plug", false, false, 100, 121, GRAPH_HIT_PLUG, 0},
-        {"5 right of the right plug", false, false, 169, 124, GRAPH_HIT_PLUG, 1},
-        {"on the bottom plug", false, false, 114, 150, GRAPH_HIT_PLUG, 2},
-        {"header band", false, false, 130, 105, GRAPH_HIT_BOX, -1, true, false},
-        {"body", false, false, 130, 130, GRAPH_HIT_BOX, -1, false, true},
-        {"right margin beside the body", false, false, 165, 140, GRAPH_HIT_NONE, -1},
-        {"below the body", false, false, 140, 150, GRAPH_HIT_NONE, -1},
-        {"expand marker outside tree mode", false, false, 150, 105, GRAPH_HIT_BOX, -1, true},
-        {"expand marker in tree mode", true, false, 150, 105, GRAPH_HIT_BOX, -1, true, false, false, true},
-        {"left of the marker in tree mode", true, false, 144, 105, GRAPH_HIT_BOX, -1, true},
-        {"resizable: header", false, true, 130, 105, GRAPH_HIT_BOX, -1, true},
-        {"resizable: body away from the grip", false, true, 130, 130, GRAPH_HIT_NONE, -1},
-        {"resizable: grip corner", false, true, 149, 135, GRAPH_HIT_BOX, -1, false, false, true},
-        {"resizable: just outside the grip", false, true, 148, 135, GRAPH_HIT_NONE, -1},
+        {"outside the outer rectangle", false, false, 99, 120, GRAPH_HIT_NONE, -1, ""},
+        {"3 left of the left plug", false, false, 100, 121, GRAPH_HIT_PLUG, 0, ""},
+        {"5 right of the right plug", false, false, 169, 124, GRAPH_HIT_PLUG, 1, ""},
+        {"on the bottom plug", false, false, 114, 150, GRAPH_HIT_PLUG, 2, ""},
+        {"header band", false, false, 130, 105, GRAPH_HIT_BOX, -1, "h"},
+        {"body", false, false, 130, 130, GRAPH_HIT_BOX, -1, "b"},
+        {"right margin beside the body", false, false, 165, 140, GRAPH_HIT_NONE, -1, ""},
+        {"below the body", false, false, 140, 150, GRAPH_HIT_NONE, -1, ""},
+        {"expand marker outside tree mode", false, false, 150, 105, GRAPH_HIT_BOX, -1, "h"},
+        {"expand marker in tree mode", true, false, 150, 105, GRAPH_HIT_BOX, -1, "he"},
+        {"left of the marker in tree mode", true, false, 144, 105, GRAPH_HIT_BOX, -1, "h"},
+        {"resizable: header", false, true, 130, 105, GRAPH_HIT_BOX, -1, "h"},
+        {"resizable: body away from the grip", false, true, 130, 130, GRAPH_HIT_NONE, -1, ""},
+        {"resizable: grip corner", false, true, 149, 135, GRAPH_HIT_BOX, -1, "g"},
+        {"resizable: just outside the grip", false, true, 148, 135, GRAPH_HIT_NONE, -1, ""},
     };
     for (const auto& row : rows)
     {
@@ -107,10 +118,11 @@ TEST(SGraphHit, PointsOnABox)
         EXPECT_EQ(row.kind, hit.kind);
         EXPECT_EQ(row.kind == GRAPH_HIT_NONE ? nullptr : box, hit.box);
         EXPECT_EQ(row.plug >= 0 ? box->plugs[row.plug] : nullptr, hit.plug);
-        EXPECT_EQ(row.header, hit.header);
-        EXPECT_EQ(row.body, hit.body);
-        EXPECT_EQ(row.grip, hit.grip);
-        EXPECT_EQ(row.expand, hit.expand);
+        const std::string flags = row.flags;
+        EXPECT_EQ(flags.find('h') != std::string::npos, hit.header);
+        EXPECT_EQ(flags.find('b') != std::string::npos, hit.body);
+        EXPECT_EQ(flags.find('g') != std::string::npos, hit.grip);
+        EXPECT_EQ(flags.find('e') != std::string::npos, hit.expand);
     }
 }
 
@@ -126,17 +138,17 @@ TEST(SGraphHit, HookAndForeignBoards)
     board.boxes.Add(box);
     box->UpdateSize();
 
-    GRAPH_HIT outside = {&board, 0, 0, 500, 500};
+    GRAPH_HIT outside = Record(&board, 500, 500);
     box->HitTest(&outside);
     EXPECT_EQ(0, box->hookCalls);
 
-    GRAPH_HIT filled = {&board, 0, 0, 500, 500};
+    GRAPH_HIT filled = Record(&board, 500, 500);
     filled.kind = GRAPH_HIT_BOX;
     box->HitTest(&filled);
     EXPECT_EQ(1, box->hookCalls);
 
     SGraphBoard other(&owner);
-    GRAPH_HIT foreign = {&other, 0, 0, 10, 20};
+    GRAPH_HIT foreign = Record(&other, 10, 20);
     box->HitTest(&foreign);
     EXPECT_EQ(GRAPH_HIT_NONE, foreign.kind);
     EXPECT_EQ(1, box->hookCalls);
