@@ -5,6 +5,7 @@
 #include "core/Types.h"
 #include "editors/graph/SGraphOwner.h"
 
+class SGpu;
 class SGraphBox;
 class SGraphPlug;
 class SGraphSection;
@@ -79,6 +80,14 @@ public:
     virtual bool CanPasteBox(SGraphBox* box) { return true; }
     virtual void OnPaste(const SArray<SGraphBox*>& pasted) {}
     virtual void OnUndoRecord(SGraphUndo* record) {}
+    // First step of Draw.
+    virtual void OnDraw(SGpu* gpu) {}
+
+#ifdef _WIN32
+    // Section bodies, links, boxes, then section headers, so that headers
+    // lie above boxes and descriptions below them.
+    void Draw(SGpu* gpu);
+#endif
 
     // --- Extent and columns ---------------------------------------------------
     // Document mode: moves the boxes below the top margin and gives the owner

@@ -449,3 +449,13 @@ bool SGraphBox::Save(SJsonObj* object, const SArray<SGraphBox*>& set, bool full)
     }
     return true;
 }
+
+bool SGraphBox::IsFocused() const
+{
+    return board && board->focus == this;
+}
+
+bool SGraphBox::IsSelected() const
+{
+    return board && board->selection.Find(const_cast<SGraphBox*>(this)) >= 0;
+}

@@ -7,6 +7,7 @@
 #include "core/Types.h"
 #include "editors/graph/SGraphOwner.h"
 
+class SGpu;
 class SGraphPlug;
 class SJsonObj;
 
@@ -59,8 +60,14 @@ public:
     virtual bool Save(SJsonObj* object, const SArray<SGraphBox*>& set, bool full) const;
     // Asked by UpdateSize with {0, 0}: true replaces the computed body size
     // by the size left in *size.
+    // Called by Draw before anything is drawn.
+    virtual void OnDraw(SGpu* gpu) {}
     virtual bool OnMeasure(VEC2* size) { return false; }
     virtual void OnHitTest(GRAPH_HIT* hit) {}
+#ifdef _WIN32
+    // The body or, for a resizable box, the dashed note frame; the plug labels.
+    virtual void DrawFrame(SGpu* gpu);
+#endif
 
     // Recomputes both rectangles and the places of the plugs from the texts,
     // the plugs, the position and the user size. Nothing without an owner.
@@ -96,6 +103,15 @@ public:
     // Whether the outer rectangle meets the visible board area (touching an
     // edge counts).
     bool IsVisibleIn(const REC2& area) const;
+    // The box is the board's focused box or one of the selected boxes.
+    bool IsFocused() const;
+    bool IsSelected() const;
+
+#ifdef _WIN32
+    void Draw(SGpu* gpu);
+    void DrawHeader(SGpu* gpu);
+    void DrawLinks(SGpu* gpu);
+#endif
 
 protected:
     bool IsTreeMode() const;

@@ -8,6 +8,9 @@ class SGraphBoard;
 class SGraphBox;
 class SGraphPlug;
 class SGraphSection;
+#ifdef _WIN32
+class SFont;
+#endif
 
 // Option bits of the graph editor's option word.
 enum : uint32_t
@@ -93,4 +96,10 @@ public:
     // less the scroll bars that are shown: the areas drawing culls against.
     virtual REC2 GetCellRect() const = 0;
     virtual REC2 GetInnerRect() const = 0;
+
+#ifdef _WIN32
+    // The Courier New font that section descriptions are drawn in; the rest
+    // of the document is drawn in the renderer's current font.
+    virtual SFont* GetDescriptionFont() = 0;
+#endif
 };

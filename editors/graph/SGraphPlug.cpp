@@ -235,3 +235,14 @@ bool SGraphPlug::IsLinkCulled(VEC2 from, VEC2 to, const REC2& area)
     return (from.x < area.x && to.x < area.x) || (from.x > right && to.x > right) ||
            (from.y < area.y && to.y < area.y) || (from.y > bottom && to.y > bottom);
 }
+
+uint32_t SGraphPlug::GetLinkDrawColor(int index) const
+{
+    const SGraphPlug* target = targets[index];
+    if (box->IsSelected() || target->box->IsSelected())
+    {
+        const bool focused = box->IsFocused() || target->box->IsFocused();
+        return focused ? owner->GetFocusColor() : owner->GetSelectionColor();
+    }
+    return linkColors[index] == GRAPH_LINK_DEFAULT_COLOR ? owner->GetLinkColor() : linkColors[index];
+}

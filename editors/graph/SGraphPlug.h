@@ -6,6 +6,7 @@
 #include "core/SString.h"
 #include "core/Types.h"
 
+class SGpu;
 class SGraphBoard;
 class SGraphBox;
 class SGraphOwner;
@@ -97,6 +98,17 @@ public:
     // A link between the two ends is left undrawn when both lie on the same
     // outer side of the area: left, right, above or below it.
     static bool IsLinkCulled(VEC2 from, VEC2 to, const REC2& area);
+    // The colour a stored link is drawn in: its own, or the owner's link
+    // colour for the default; the focus or selection colour when either end's
+    // box is selected.
+    uint32_t GetLinkDrawColor(int index) const;
+
+#ifdef _WIN32
+    // The stored links, each unless culled (noCull draws all), as curves that
+    // leave the source to the right and enter the target from the left, or
+    // as straight lines.
+    void DrawLinks(SGpu* gpu, bool noCull, bool curved);
+#endif
 
 private:
     // Adds the link to the target unless the kinds forbid it or it exists.

@@ -4,6 +4,8 @@
 #include "core/SString.h"
 #include "editors/graph/SGraphOwner.h"
 
+class SGpu;
+
 // Width of a new section, the limits of a loaded or resized one, and the gap
 // that follows every column.
 constexpr int GRAPH_SECTION_WIDTH = 256;
@@ -36,10 +38,19 @@ public:
     virtual bool ResolveLinks(int pass) { return true; }
     virtual bool FinishLoad() { return true; }
     virtual bool Save(SJsonObj* object) const;
+    // First step of the body pass.
+    virtual void OnDraw(SGpu* gpu) {}
     // Called by the editor's hit test after a header hit, with the column's x
     // and the header's top.
     virtual void OnHitTest(GRAPH_HIT* hit, int columnX, int top) {}
 
     // The width limited to the section limits and rounded up to the grid.
     static int LimitWidth(int width, int grid);
+
+#ifdef _WIN32
+    // One pass of the column with that index whose left edge is at view x:
+    // the body (gap fills, description) or the header band with its name and
+    // grip bars.
+    void Draw(SGpu* gpu, int index, int x, bool header);
+#endif
 };

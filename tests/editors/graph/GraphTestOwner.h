@@ -62,6 +62,11 @@ public:
     void SetScrollPos(VEC2 position) override { scrollPos = position; }
     REC2 GetCellRect() const override { return cellRect; }
     REC2 GetInnerRect() const override { return innerRect; }
+
+#ifdef _WIN32
+    SFont* descriptionFont = nullptr;
+    SFont* GetDescriptionFont() override { return descriptionFont; }
+#endif
 };
 
 // Runs the editor's load protocol on a board: Load, both link passes,
