@@ -86,14 +86,20 @@ void SGraphBox::UpdateSize()
         {
         case GRAPH_PLUG_LEFT:
         case GRAPH_PLUG_RIGHT: {
+            // Each side stacks its plugs from the top, a name taller than
+            // the square taking its own height.
+            const bool left = plug->kind == GRAPH_PLUG_LEFT;
             const VEC2 size = owner->MeasureText(plug->name);
             const int h = std::max(size.y, PLUG_SIZE);
-            int& column = plug->kind == GRAPH_PLUG_LEFT ? leftY : rightY;
-            int& widest = plug->kind == GRAPH_PLUG_LEFT ? widestLeft : widestRight;
-            plug->rect = {plug->kind == GRAPH_PLUG_LEFT ? -PLUG_MARGIN : 0, column, PLUG_SIZE, PLUG_SIZE};
+            int& column = left ? leftY : rightY;
+            int& widest = left ? widestLeft : widestRight;
+            plug->rect = {left ? -PLUG_MARGIN : 0, column, PLUG_SIZE, PLUG_SIZE};
             column += h + 4;
             widest = std::max(widest, size.x);
-            (plug->kind == GRAPH_PLUG_LEFT ? hasLeft : hasRight) = true;
+            if (left)
+                hasLeft = true;
+            else
+                hasRight = true;
             break;
         }
         case GRAPH_PLUG_BOTTOM_IN:
@@ -152,9 +158,15 @@ void SGraphBox::UpdateSize()
     for (SGraphPlug* plug : plugs)
     {
         if (plug->kind == GRAPH_PLUG_RIGHT)
-            plug->rect.x = body.w, plug->rect.w = PLUG_SIZE;
+        {
+            plug->rect.x = body.w;
+            plug->rect.w = PLUG_SIZE;
+        }
         else if (plug->kind == GRAPH_PLUG_BOTTOM_IN || plug->kind == GRAPH_PLUG_BOTTOM_OUT)
-            plug->rect.y = body.h, plug->rect.h = PLUG_SIZE;
+        {
+            plug->rect.y = body.h;
+            plug->rect.h = PLUG_SIZE;
+        }
     }
 
     // The user size replaces the body size; the plugs keep their places.
@@ -237,20 +249,21 @@ void SGraphBox::UnlinkAll()
         own.Add(upPlug);
     for (SGraphPlug* plug : plugs)
         own.Add(plug);
+    // Indexes rather than iterators: a hook may change the links it hears of.
     if (board)
     {
         for (SGraphPlug* plug : own)
         {
-            for (SGraphPlug* target : plug->targets)
+            for (int i = 0; i < plug->targets.GetCount(); i++)
             {
-                if (!board->CanUnlink(plug, target))
+                if (!board->CanUnlink(plug, plug->targets[i]))
                     return;
             }
         }
         for (SGraphPlug* plug : own)
         {
-            for (SGraphPlug* target : plug->targets)
-                board->OnUnlink(plug, target);
+            for (int i = 0; i < plug->targets.GetCount(); i++)
+                board->OnUnlink(plug, plug->targets[i]);
         }
     }
     for (SGraphPlug* plug : own)

@@ -149,15 +149,16 @@ void SGraphPlug::ClearTargets()
 
 void SGraphPlug::UnlinkAll()
 {
+    // Indexes rather than iterators: a hook may change the links it hears of.
     if (board)
     {
-        for (SGraphPlug* target : targets)
+        for (int i = 0; i < targets.GetCount(); i++)
         {
-            if (!board->CanUnlink(this, target))
+            if (!board->CanUnlink(this, targets[i]))
                 return;
         }
-        for (SGraphPlug* target : targets)
-            board->OnUnlink(this, target);
+        for (int i = 0; i < targets.GetCount(); i++)
+            board->OnUnlink(this, targets[i]);
     }
     ClearTargets();
     if (!board)
