@@ -10,6 +10,8 @@ class SGraphBox;
 class SGraphPlug;
 class SGraphSection;
 class SGraphUndo;
+class SGraphUndo_MoveBox;
+class SGraphUndo_SelectBox;
 class SJsonArray;
 class SJsonObj;
 
@@ -107,6 +109,58 @@ public:
     int GetSectionX(int index) const;
     // Sum of every column's width and gap.
     int GetSectionsWidth() const;
+
+    // --- Deletion -------------------------------------------------------------
+    // Unlinks and deletes one box of the board, asked first (CanDeleteBox,
+    // then OnDeleteBox) when ask is set. The box also leaves the selection
+    // and stops being the focus, without a hook.
+    bool DeleteBox(SGraphBox* box, bool ask);
+    // Deletes the boxes the board allows, in one undo record of them; then
+    // arranges the trees anew. Returns how many were deleted.
+    int DeleteBoxes(const SArray<SGraphBox*>& list);
+    // Deletes the selected boxes and empties the selection.
+    void DeleteSelected();
+    // Unlinks and deletes each box still in the board, asking and telling
+    // nothing.
+    void RemoveBoxes(const SArray<SGraphBox*>& list);
+
+    // --- Selection ------------------------------------------------------------
+    void GetSelectedIds(SArray<int>* out) const;
+    void ClearSelection(bool record);
+    // The focus is the given box when it is in the list, else the first.
+    void SetSelection(const SArray<SGraphBox*>& list, SGraphBox* focusBox, bool record);
+    // Selecting a box is recorded, deselecting it is not.
+    void ToggleSelect(SGraphBox* box);
+    // Adds the boxes right of x (at or past it), or left of it when before is
+    // set, and focuses the first of them.
+    void SelectFromX(int x, bool before);
+    // SetSelection without a record: what undo records use.
+    void ApplySelection(const SArray<SGraphBox*>& list, SGraphBox* focusBox);
+    // A record of the selection as it is now (null unless asked for and undo
+    // is on); CommitSelectUndo adds the selection after the change and
+    // pushes it.
+    SGraphUndo_SelectBox* CreateSelectUndo(bool record);
+    bool CommitSelectUndo(SGraphUndo_SelectBox* record);
+    // A move record with the boxes' present positions, not pushed.
+    SGraphUndo_MoveBox* CreateMoveUndo(bool record, const SArray<SGraphBox*>* list);
+
+    // --- Tree layout ------------------------------------------------------------
+    // Tree mode: places the descendants of the root of the box's tree (of the
+    // first box without a parent for null) in columns right of their parents.
+    // The move record, when asked for and any box was placed, is pushed and,
+    // when chained, joined to the record below it.
+    bool AutoArrange(SGraphBox* box, bool record, bool chained);
+
+    // --- Clipboard ------------------------------------------------------------
+    // The selected boxes as text on the owner's clipboard; false when a box
+    // cannot be written or the clipboard does not take the text.
+    bool Copy();
+    // Copy, then, when the text reached the clipboard, DeleteSelected.
+    bool Cut();
+    // Adds the boxes of a clipboard text (null: the clipboard's) with new
+    // identifiers, at the point given (board coordinates) or next to the
+    // selection; all or nothing. The pasted boxes become the selection.
+    bool Paste(const VEC2* point, const char* text);
 
     // --- Look-ups -------------------------------------------------------------
     // Appends the box of each identifier in order; false at an identifier that

@@ -6,6 +6,7 @@
 #include "core/SJsonObj.h"
 #include "editors/graph/SGraphBoard.h"
 #include "editors/graph/SGraphPlug.h"
+#include "editors/graph/SGraphUndo.h"
 
 namespace
 {
@@ -260,6 +261,18 @@ void SGraphBox::UnlinkAll()
                     return;
             }
         }
+    }
+    SGraphUndo_Link* r = nullptr;
+    if (board && owner && (owner->GetGraphOptions() & GRAPH_OPTION_UNDO))
+        r = static_cast<SGraphUndo_Link*>(owner->CreateUndo(GRAPH_UNDO_LINK));
+    if (r)
+    {
+        r->unlinked = true;
+        for (SGraphPlug* plug : own)
+            plug->CollectLinks(&r->targets, &r->sources, true, 0);
+    }
+    if (board)
+    {
         for (SGraphPlug* plug : own)
         {
             for (int i = 0; i < plug->targets.GetCount(); i++)
@@ -268,13 +281,116 @@ void SGraphBox::UnlinkAll()
     }
     for (SGraphPlug* plug : own)
         plug->ClearTargets();
-    if (!board)
-        return;
-    for (SGraphBox* other : board->boxes)
+    if (board)
     {
-        if (other != this)
-            other->UnlinkBox(this);
+        for (int i = 0; i < board->boxes.GetCount(); i++)
+        {
+            if (board->boxes[i] != this)
+                board->boxes[i]->UnlinkBox(this);
+        }
     }
+    if (r && r->sources.IsEmpty())
+    {
+        delete r;
+        r = nullptr;
+    }
+    if (r)
+    {
+        owner->AddUndo(r);
+        board->OnUndoRecord(r);
+    }
+}
+
+void SGraphBox::SetExpanded(bool expand, bool recursive, bool arrange, bool record, SGraphUndo_Expand* extend)
+{
+    SGraphUndo_Expand* r = extend;
+    if (!r && record && owner && (owner->GetGraphOptions() & GRAPH_OPTION_UNDO))
+        r = static_cast<SGraphUndo_Expand*>(owner->CreateUndo(GRAPH_UNDO_EXPAND));
+    SArray<SGraphBox*> path;
+    path.Add(this);
+    ExpandOnPath(expand, recursive, r, &path);
+    bool pushed = false;
+    if (r && !extend)
+    {
+        owner->AddUndo(r);
+        if (board)
+            board->OnUndoRecord(r);
+        pushed = true;
+    }
+    if (arrange && board)
+        board->AutoArrange(this, pushed, true);
+}
+
+void SGraphBox::ExpandOnPath(bool expand, bool recursive, SGraphUndo_Expand* r, SArray<SGraphBox*>* path)
+{
+    if (r)
+    {
+        r->ids.Add(id);
+        r->oldStates.Add(expanded);
+        r->newStates.Add(expand);
+    }
+    expanded = expand;
+    UpdateSize();
+    if (!recursive)
+        return;
+    for (int i = 0; i < plugs.GetCount(); i++)
+    {
+        SGraphPlug* plug = plugs[i];
+        if (plug->kind != GRAPH_PLUG_RIGHT || plug->targets.IsEmpty())
+            continue;
+        SGraphBox* child = plug->targets[0]->box;
+        if (path->Find(child) >= 0)
+            continue;
+        path->Add(child);
+        child->ExpandOnPath(expand, true, r, path);
+        path->RemoveAt(path->GetCount() - 1);
+    }
+}
+
+bool SGraphBox::ArrangeChildren(int* runningY, SGraphUndo_MoveBox* r)
+{
+    SArray<SGraphBox*> path;
+    path.Add(this);
+    return ArrangeOnPath(runningY, r, &path);
+}
+
+bool SGraphBox::ArrangeOnPath(int* runningY, SGraphUndo_MoveBox* r, SArray<SGraphBox*>* path)
+{
+    if (!expanded)
+        return false;
+    bool visited = false;
+    for (int p = 0; p < plugs.GetCount(); p++)
+    {
+        SGraphPlug* plug = plugs[p];
+        if (plug->kind != GRAPH_PLUG_RIGHT)
+            continue;
+        for (int t = 0; t < plug->targets.GetCount(); t++)
+        {
+            visited = true;
+            SGraphBox* child = plug->targets[t]->box;
+            if (path->Find(child) >= 0)
+                continue;
+            if (r)
+            {
+                r->ids.Add(child->id);
+                r->oldPositions.Add({child->x, child->y});
+            }
+            const int x = outer.x + outer.w + 60;
+            child->x = board ? board->Snap(x) : x;
+            child->y = board ? board->Snap(*runningY) : *runningY;
+            child->UpdateSize();
+            if (r)
+                r->newPositions.Add({child->x, child->y});
+            path->Add(child);
+            const bool arranged = child->ArrangeOnPath(runningY, r, path);
+            path->RemoveAt(path->GetCount() - 1);
+            if (arranged)
+                *runningY = std::max(*runningY, child->outer.y + child->outer.h + 10);
+            else
+                *runningY += child->outer.h + 10;
+        }
+    }
+    return visited;
 }
 
 void SGraphBox::UnlinkBox(SGraphBox* other)

@@ -9,6 +9,8 @@
 
 class SGpu;
 class SGraphPlug;
+class SGraphUndo_Expand;
+class SGraphUndo_MoveBox;
 class SJsonObj;
 
 // A node of the graph document: a header band with the name, a body with the
@@ -87,12 +89,24 @@ public:
     // In tree mode, a collapsed box with children hides its right plugs.
     bool HidesRightPlugs() const;
 
+    // --- Tree layout -------------------------------------------------------------
+    // Expands or collapses the box and, when recursive, the box of the first
+    // target of each right plug, down the tree. One record (the given one to
+    // extend, or a new one when asked for) takes every change; with arrange
+    // the tree is laid out anew, joined to that record.
+    void SetExpanded(bool expand, bool recursive, bool arrange, bool record, SGraphUndo_Expand* extend);
+    // Places the children in a column right of this box from *runningY down,
+    // and their children likewise; r (or null) gets every move. False for a
+    // collapsed box or one without targets.
+    bool ArrangeChildren(int* runningY, SGraphUndo_MoveBox* r);
+
     // --- Links ----------------------------------------------------------------
     // Removes, deletes and forgets one plug of the plug list, together with
     // every link to and from it; false for a plug not in the list.
     bool RemovePlug(SGraphPlug* plug);
     // Removes every link of the box's plugs once the board allowed each
     // outgoing one (and told it); the links other boxes hold to it go too.
+    // With undo on, one record brings them all back.
     void UnlinkAll();
     // Removes the links between this box and the other, both ways.
     void UnlinkBox(SGraphBox* other);
@@ -115,4 +129,10 @@ public:
 
 protected:
     bool IsTreeMode() const;
+
+private:
+    // path: the boxes the walk came through, this one last. A box already on
+    // it is not visited again, so parent links that form a cycle end the walk.
+    void ExpandOnPath(bool expand, bool recursive, SGraphUndo_Expand* r, SArray<SGraphBox*>* path);
+    bool ArrangeOnPath(int* runningY, SGraphUndo_MoveBox* r, SArray<SGraphBox*>* path);
 };

@@ -2,12 +2,15 @@
 
 #include <cstdint>
 
+#include "core/SString.h"
 #include "core/Types.h"
+#include "editors/SUndoStack.h"
 
 class SGraphBoard;
 class SGraphBox;
 class SGraphPlug;
 class SGraphSection;
+class SGraphUndo;
 #ifdef _WIN32
 class SFont;
 #endif
@@ -84,6 +87,29 @@ public:
     // does not make.
     virtual SGraphBox* CreateBox(int type) = 0;
 
+    // The document the owner edits (the one its undo records act on).
+    virtual SGraphBoard* GetBoard() const = 0;
+
+    // An empty undo record of that type (GRAPH_UNDO_); null for a type that
+    // has no record. The document fills it and hands it to AddUndo.
+    virtual SGraphUndo* CreateUndo(int type);
+    // Takes the record; null is ignored.
+    void AddUndo(SGraphUndo* record);
+    // Marks the record at the undo index as belonging with the one below it,
+    // when there is one below.
+    void ChainLastUndo();
+    // One undo or redo step; false while GRAPH_OPTION_UNDO is clear.
+    bool StepUndo();
+    bool StepRedo();
+    const SUndoStack& GetUndoStack() const { return m_undo; }
+
+    // The text that marks clipboard contents as this editor's.
+    virtual const char* GetClipboardSignature() const = 0;
+    // False when the text did not reach the clipboard.
+    virtual bool SetClipboardText(const char* text) = 0;
+    // Empty when the clipboard holds no text.
+    virtual SString GetClipboardText() = 0;
+
     // Document mode: the scrollable content size, the visible size and the
     // scroll position of the control.
     virtual VEC2 GetContentSize() const = 0;
@@ -102,4 +128,7 @@ public:
     // of the document is drawn in the renderer's current font.
     virtual SFont* GetDescriptionFont() = 0;
 #endif
+
+private:
+    SUndoStack m_undo;
 };

@@ -5,6 +5,7 @@
 #include "core/SJsonValue.h"
 #include "editors/graph/SGraphBoard.h"
 #include "editors/graph/SGraphBox.h"
+#include "editors/graph/SGraphUndo.h"
 
 namespace
 {
@@ -126,8 +127,23 @@ bool SGraphPlug::Link(SGraphPlug* target, bool record)
 {
     if (!AddLink(target))
         return false;
-    if (record && board)
-        board->OnLink(this, target);
+    if (!record || !board)
+        return true;
+    board->OnLink(this, target);
+    bool pushed = false;
+    if (owner && (owner->GetGraphOptions() & GRAPH_OPTION_UNDO))
+    {
+        if (SGraphUndo_Link* r = static_cast<SGraphUndo_Link*>(owner->CreateUndo(GRAPH_UNDO_LINK)))
+        {
+            r->sources.Add(id);
+            r->targets.Add(target->id);
+            owner->AddUndo(r);
+            board->OnUndoRecord(r);
+            pushed = true;
+        }
+    }
+    if (board->IsTreeMode())
+        board->AutoArrange(box, pushed, true);
     return true;
 }
 
@@ -147,7 +163,7 @@ void SGraphPlug::ClearTargets()
         RemoveLinkTo(targets[targets.GetCount() - 1]);
 }
 
-void SGraphPlug::UnlinkAll()
+void SGraphPlug::UnlinkAll(bool record)
 {
     // Indexes rather than iterators: a hook may change the links it hears of.
     if (board)
@@ -157,20 +173,43 @@ void SGraphPlug::UnlinkAll()
             if (!board->CanUnlink(this, targets[i]))
                 return;
         }
+    }
+    SGraphUndo_Link* r = nullptr;
+    if (record && board && owner && (owner->GetGraphOptions() & GRAPH_OPTION_UNDO))
+        r = static_cast<SGraphUndo_Link*>(owner->CreateUndo(GRAPH_UNDO_LINK));
+    if (r)
+    {
+        r->unlinked = true;
+        CollectLinks(&r->targets, &r->sources, true, 0);
+    }
+    if (board)
+    {
         for (int i = 0; i < targets.GetCount(); i++)
             board->OnUnlink(this, targets[i]);
     }
     ClearTargets();
-    if (!board)
-        return;
-    for (SGraphBox* other : board->boxes)
+    if (board)
     {
-        if (other == box)
-            continue;
-        if (other->upPlug)
-            other->upPlug->RemoveLinkTo(this);
-        for (SGraphPlug* plug : other->plugs)
-            plug->RemoveLinkTo(this);
+        for (int b = 0; b < board->boxes.GetCount(); b++)
+        {
+            SGraphBox* other = board->boxes[b];
+            if (other == box)
+                continue;
+            if (other->upPlug)
+                other->upPlug->RemoveLinkTo(this);
+            for (SGraphPlug* plug : other->plugs)
+                plug->RemoveLinkTo(this);
+        }
+    }
+    if (r && r->sources.IsEmpty())
+    {
+        delete r;
+        r = nullptr;
+    }
+    if (r)
+    {
+        owner->AddUndo(r);
+        board->OnUndoRecord(r);
     }
 }
 

@@ -71,16 +71,18 @@ public:
     // True for every kind that cannot be a link source.
     bool IsInput() const;
 
-    // Makes one link to the target; with record, the board's OnLink follows.
-    // False, and nothing changes (no hook either), for null, a pair the kinds
-    // forbid or an existing link.
+    // Makes one link to the target. With record, the board's OnLink follows,
+    // an undo record when undo is on and, in tree mode, the layout of the
+    // tree joined to that record. False, and nothing changes (no hook
+    // either), for null, a pair the kinds forbid or an existing link.
     bool Link(SGraphPlug* target, bool record);
     // Removes every outgoing link, asking and telling nothing.
     void ClearTargets();
     // Removes the outgoing links once the board allowed each of them (and
     // tells it), then the links that plugs of other boxes hold to this one.
-    // Links from other plugs of its own box stay.
-    void UnlinkAll();
+    // Links from other plugs of its own box stay. With record (and undo on),
+    // one record brings back every link removed.
+    void UnlinkAll(bool record);
     // Removes every link to and from this plug, whichever box holds the other
     // end, asking and telling nothing: what a plug needs before it is deleted.
     void DetachAll();

@@ -55,6 +55,24 @@ public:
 
     SGraphBox* CreateBox(int type) override { return type == 0 ? new SGraphBox() : nullptr; }
 
+    // The board undo records act on; the test sets it.
+    SGraphBoard* board = nullptr;
+    SGraphBoard* GetBoard() const override { return board; }
+
+    // A clipboard that holds one text and can refuse to take one.
+    const char* signature = "XlitmvwZ";
+    SString clipboard;
+    bool clipboardRefuses = false;
+    const char* GetClipboardSignature() const override { return signature; }
+    bool SetClipboardText(const char* text) override
+    {
+        if (clipboardRefuses)
+            return false;
+        clipboard = text;
+        return true;
+    }
+    SString GetClipboardText() override { return clipboard; }
+
     VEC2 GetContentSize() const override { return contentSize; }
     void SetContentSize(VEC2 size) override { contentSize = size; }
     VEC2 GetViewSize() const override { return viewSize; }

@@ -137,13 +137,13 @@ struct LinkFixture
 TEST(SGraphLink, PlugUnlinkAllKeepsLinksFromItsOwnBox)
 {
     LinkFixture f;
-    f.aLeft->UnlinkAll();
+    f.aLeft->UnlinkAll(false);
     // Incoming from the other box goes; from its own box stays.
     EXPECT_EQ(std::vector<int>{2}, Ids(f.aLeft->sources));
     EXPECT_TRUE(f.bRight->targets.IsEmpty());
     EXPECT_TRUE(f.board.calls.empty());
 
-    f.aRight->UnlinkAll();
+    f.aRight->UnlinkAll(false);
     EXPECT_TRUE(f.aRight->targets.IsEmpty());
     EXPECT_TRUE(f.aLeft->sources.IsEmpty());
     EXPECT_TRUE(f.bLeft->sources.IsEmpty());
@@ -153,7 +153,7 @@ TEST(SGraphLink, PlugUnlinkAllKeepsLinksFromItsOwnBox)
     // One refusal changes nothing.
     LinkFixture refused;
     refused.board.refuseUnlink = true;
-    refused.aRight->UnlinkAll();
+    refused.aRight->UnlinkAll(false);
     EXPECT_EQ((std::vector<int>{3, 5}), Ids(refused.aRight->targets));
     EXPECT_EQ((std::vector<int>{2, 6}), Ids(refused.aLeft->sources));
 }
