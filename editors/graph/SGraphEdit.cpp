@@ -1,5 +1,6 @@
 // Editing the graph document: deletion, selection, tree layout, clipboard.
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -390,7 +391,7 @@ bool SGraphBoard::Paste(const VEC2* point, const char* text)
         }
         else if (focus)
         {
-            const int step = grid - grid % 20 + 20;
+            const int step = grid - 20 % std::max(grid, 1) + 20;
             const REC2 selected = GetBounds(selection);
             dx = int64_t(selected.x) - group.x + step;
             dy = int64_t(selected.y) - group.y + step;
