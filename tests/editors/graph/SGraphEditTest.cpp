@@ -291,3 +291,32 @@ TEST(SGraphClipboard, PasteKeepsTheOwnersContentSize)
     EXPECT_FALSE(f.board.Paste(nullptr, R"({"signature":"XlitmvwZ","boxes":[{"type":9}]})"));
     EXPECT_EQ(content.y, f.owner.contentSize.y);
 }
+
+// Without a point or a focused box the copied coordinates are added to the
+// board point at the centre of the visible area; a zoom not yet set counts as
+// the smallest one.
+TEST(SGraphClipboard, PasteWithoutFocusGoesToTheCentreOfTheView)
+{
+    const struct
+    {
+        float zoom;
+        VEC2 expected;
+    } rows[] = {
+        {1.0f, {5 + 200 - 16, 7 + 150}},
+        {0.5f, {5 + 400 - 16, 7 + 300}},
+        {0.0f, {5 + 2000 - 16, 7 + 1500}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.zoom);
+        EditFixture f;
+        f.owner.innerRect = {0, 0, 400, 300};
+        f.owner.zoom = row.zoom;
+        f.board.scrollX = 16;
+        const char* text = R"({"signature":"XlitmvwZ","boxes":[{"type":0,"id":1,"x":5,"y":7}]})";
+        ASSERT_TRUE(f.board.Paste(nullptr, text));
+        ASSERT_EQ(1, f.board.boxes.GetCount());
+        EXPECT_EQ(row.expected.x, f.board.boxes[0]->x);
+        EXPECT_EQ(row.expected.y, f.board.boxes[0]->y);
+    }
+}
