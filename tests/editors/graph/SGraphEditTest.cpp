@@ -320,3 +320,24 @@ TEST(SGraphClipboard, PasteWithoutFocusGoesToTheCentreOfTheView)
         EXPECT_EQ(row.expected.y, f.board.boxes[0]->y);
     }
 }
+
+// A deleted box leaves the selection and the focus at once, whoever deletes
+// it, so nothing keeps pointing at it.
+TEST(SGraphDelete, DeletedBoxLeavesSelectionAndFocus)
+{
+    EditFixture f;
+    SGraphBox* a = f.Box(0, 0);
+    SGraphBox* b = f.Box(100, 0);
+    F::Child(a, b);
+    f.board.SetSelection(F::List({a, b}), b, false);
+    EXPECT_FALSE(f.board.DeleteBox(nullptr, true));
+    f.board.refuseDeleteId = b->id;
+    EXPECT_FALSE(f.board.DeleteBox(b, true));
+    f.board.refuseDeleteId = 0;
+    ASSERT_TRUE(f.board.DeleteBox(b, true));
+    EXPECT_EQ(nullptr, f.board.focus);
+    ASSERT_EQ(1, f.board.selection.GetCount());
+    EXPECT_EQ(a, f.board.selection[0]);
+    EXPECT_TRUE(F::Right(a)->targets.IsEmpty());
+    EXPECT_EQ(-1, f.owner.GetUndoStack().GetIndex());
+}
