@@ -182,7 +182,8 @@ private:
     void InsertRaw(const char* text, int length, int position);
     bool Owns(const char* text) const;
     static int CapacityFor(int length);
-    // delete[] of a buffer Resize replaced, unless it was the inline room.
+    // Frees a buffer the string has left or is dropping (one Resize replaced,
+    // or its own at destruction), unless that is the inline room.
     void ReleaseReplaced(char* replaced) const;
 
     bool m_static;
