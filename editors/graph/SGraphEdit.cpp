@@ -19,6 +19,22 @@ namespace
 constexpr int TREE_COLUMN_GAP = 60;
 constexpr int TREE_ROW_GAP = 10;
 
+// Keeps the owner's content size while a scratch board lives: a board sets
+// it when it is made and cleared, and a scratch board is not what the owner
+// shows.
+class ContentSizeKeeper
+{
+public:
+    explicit ContentSizeKeeper(SGraphOwner* owner) : m_owner(owner), m_size(owner->GetContentSize()) {}
+    ~ContentSizeKeeper() { m_owner->SetContentSize(m_size); }
+    ContentSizeKeeper(const ContentSizeKeeper&) = delete;
+    ContentSizeKeeper& operator=(const ContentSizeKeeper&) = delete;
+
+private:
+    SGraphOwner* m_owner;
+    VEC2 m_size;
+};
+
 int ClampToInt(int64_t v)
 {
     return static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
@@ -352,7 +368,9 @@ bool SGraphBoard::Paste(const VEC2* point, const char* text)
     // links whole reaches this board.
     SArray<SGraphBox*> made;
     SJsonArray numbered;
+    VEC2 offset;
     {
+        ContentSizeKeeper keeper(owner);
         SGraphBoard scratch(owner);
         if (!scratch.LoadBoxes(array, nullptr, &made) || !scratch.CheckIdentifiers())
             return false;
@@ -400,63 +418,63 @@ bool SGraphBoard::Paste(const VEC2* point, const char* text)
         {
             const REC2 view = owner->GetInnerRect();
             const float zoom = owner->GetZoom() < 0.1f ? 0.1f : owner->GetZoom();
-            const VEC2 offset = GetViewOffset();
+            const VEC2 shift = GetViewOffset();
             dx = int64_t((view.x + view.w / 2) / zoom) - scrollX;
-            dy = int64_t((view.y + view.h / 2) / zoom) - offset.y;
+            dy = int64_t((view.y + view.h / 2) / zoom) - shift.y;
         }
         made.SetCount(0);
-        const VEC2 offset = {ClampToInt(dx), ClampToInt(dy)};
-
-        // From here on a failure takes back every box this paste added.
-        SArray<SGraphBox*> pasted;
-        bool done = LoadBoxes(&numbered, &offset, &pasted);
-        for (int pass = 0; done && pass < owner->GetLinkPasses(); pass++)
-            done = ResolveLinks(pass);
-        if (!done)
-        {
-            RemoveBoxes(pasted);
-            return false;
-        }
-        for (int i = 0; i < pasted.GetCount();)
-        {
-            if (CanPasteBox(pasted[i]))
-            {
-                i++;
-                continue;
-            }
-            SArray<SGraphBox*> one;
-            one.Add(pasted[i]);
-            RemoveBoxes(one);
-            pasted.RemoveAt(i);
-        }
-        if (pasted.IsEmpty())
-            return false;
-        OnPaste(pasted);
-        if (owner->GetGraphOptions() & GRAPH_OPTION_UNDO)
-        {
-            SGraphUndo_CreateBox* record = static_cast<SGraphUndo_CreateBox*>(owner->CreateUndo(GRAPH_UNDO_CREATEBOX));
-            if (record)
-            {
-                for (SGraphBox* box : pasted)
-                {
-                    if (boxes.Find(box) < 0 || !box->Save(record->boxes->AddObject(), pasted, true))
-                    {
-                        delete record;
-                        RemoveBoxes(pasted);
-                        return false;
-                    }
-                }
-                record->previousFocusId = focus ? focus->id : 0;
-                GetSelectedIds(&record->previousSelection);
-                for (SGraphBox* box : pasted)
-                    record->created.Add(box->id);
-                owner->AddUndo(record);
-                OnUndoRecord(record);
-            }
-        }
-        selection.Copy(pasted);
-        focus = pasted[0];
-        OnFocusChanged(focus);
-        return true;
+        offset = {ClampToInt(dx), ClampToInt(dy)};
     }
+
+    // From here on a failure takes back every box this paste added.
+    SArray<SGraphBox*> pasted;
+    bool done = LoadBoxes(&numbered, &offset, &pasted);
+    for (int pass = 0; done && pass < owner->GetLinkPasses(); pass++)
+        done = ResolveLinks(pass);
+    if (!done)
+    {
+        RemoveBoxes(pasted);
+        return false;
+    }
+    for (int i = 0; i < pasted.GetCount();)
+    {
+        if (CanPasteBox(pasted[i]))
+        {
+            i++;
+            continue;
+        }
+        SArray<SGraphBox*> one;
+        one.Add(pasted[i]);
+        RemoveBoxes(one);
+        pasted.RemoveAt(i);
+    }
+    if (pasted.IsEmpty())
+        return false;
+    OnPaste(pasted);
+    if (owner->GetGraphOptions() & GRAPH_OPTION_UNDO)
+    {
+        SGraphUndo_CreateBox* record = static_cast<SGraphUndo_CreateBox*>(owner->CreateUndo(GRAPH_UNDO_CREATEBOX));
+        if (record)
+        {
+            for (SGraphBox* box : pasted)
+            {
+                if (boxes.Find(box) < 0 || !box->Save(record->boxes->AddObject(), pasted, true))
+                {
+                    delete record;
+                    RemoveBoxes(pasted);
+                    return false;
+                }
+            }
+            record->previousFocusId = focus ? focus->id : 0;
+            GetSelectedIds(&record->previousSelection);
+            for (SGraphBox* box : pasted)
+                record->created.Add(box->id);
+            owner->AddUndo(record);
+            OnUndoRecord(record);
+        }
+    }
+    selection.Copy(pasted);
+    focus = pasted[0];
+    OnFocusChanged(focus);
+    return true;
 }

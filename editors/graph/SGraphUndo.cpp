@@ -111,6 +111,8 @@ SGraphUndo_CreateBox::~SGraphUndo_CreateBox()
 bool SGraphUndo_CreateBox::Undo()
 {
     SGraphBoard* board = Board();
+    if (!board)
+        return false;
     SArray<SGraphBox*> found;
     board->FindBoxesByIds(created, &found);
     board->RemoveBoxes(found);
@@ -123,6 +125,8 @@ bool SGraphUndo_CreateBox::Undo()
 bool SGraphUndo_CreateBox::Redo()
 {
     SGraphBoard* board = Board();
+    if (!board)
+        return false;
     SArray<SGraphBox*> loaded;
     if (!board->LoadBoxes(boxes, nullptr, &loaded) || !ResolveAll())
     {
@@ -146,6 +150,8 @@ SGraphUndo_DestroyBox::~SGraphUndo_DestroyBox()
 bool SGraphUndo_DestroyBox::Undo()
 {
     SGraphBoard* board = Board();
+    if (!board)
+        return false;
     SArray<SGraphBox*> loaded;
     if (!board->LoadBoxes(boxes, nullptr, &loaded) || !ResolveAll())
     {
@@ -161,6 +167,8 @@ bool SGraphUndo_DestroyBox::Undo()
 bool SGraphUndo_DestroyBox::Redo()
 {
     SGraphBoard* board = Board();
+    if (!board)
+        return false;
     SArray<SGraphBox*> found;
     board->FindBoxesByIds(ids, &found);
     board->RemoveBoxes(found);
@@ -179,7 +187,7 @@ bool SGraphUndo_Expand::Apply(const SArray<bool>& states)
 {
     SGraphBoard* board = Board();
     SArray<SGraphBox*> found;
-    if (!board->FindBoxesByIds(ids, &found) || states.GetCount() < found.GetCount())
+    if (!board || !board->FindBoxesByIds(ids, &found) || states.GetCount() < found.GetCount())
         return false;
     for (int i = 0; i < found.GetCount(); i++)
     {
@@ -193,6 +201,8 @@ bool SGraphUndo_Expand::Apply(const SArray<bool>& states)
 bool SGraphUndo_Link::Apply(bool present)
 {
     SGraphBoard* board = Board();
+    if (!board)
+        return false;
     for (int i = 0; i < sources.GetCount() && i < targets.GetCount(); i++)
     {
         SGraphPlug* a = board->FindPlugById(sources[i]);
@@ -210,8 +220,9 @@ bool SGraphUndo_Link::Apply(bool present)
 
 bool SGraphUndo_MoveBox::Apply(const SArray<VEC2>& positions)
 {
+    SGraphBoard* board = Board();
     SArray<SGraphBox*> found;
-    if (!Board()->FindBoxesByIds(ids, &found) || positions.GetCount() < found.GetCount())
+    if (!board || !board->FindBoxesByIds(ids, &found) || positions.GetCount() < found.GetCount())
         return false;
     for (int i = 0; i < found.GetCount(); i++)
     {
@@ -226,7 +237,7 @@ bool SGraphUndo_SelectBox::Apply(const SArray<int>& ids, int focusId)
 {
     SGraphBoard* board = Board();
     SArray<SGraphBox*> found;
-    if (!board->FindBoxesByIds(ids, &found))
+    if (!board || !board->FindBoxesByIds(ids, &found))
         return false;
     SetSelection(found, board->FindBoxById(focusId));
     return true;

@@ -277,3 +277,17 @@ TEST(SGraphArrange, CyclesEnd)
         EXPECT_TRUE(ring[1]->ArrangeChildren(&y, nullptr));
     }
 }
+
+// In document mode the owner's content size belongs to the document it shows:
+// the scratch board a paste loads into leaves it alone.
+TEST(SGraphClipboard, PasteKeepsTheOwnersContentSize)
+{
+    EditFixture f;
+    f.owner.options |= GRAPH_OPTION_DOCUMENT;
+    f.Box(0, 100);
+    f.board.UpdateExtent();
+    const VEC2 content = f.owner.contentSize;
+    ASSERT_GT(content.y, 0);
+    EXPECT_FALSE(f.board.Paste(nullptr, R"({"signature":"XlitmvwZ","boxes":[{"type":9}]})"));
+    EXPECT_EQ(content.y, f.owner.contentSize.y);
+}

@@ -272,3 +272,35 @@ TEST(SGraphUndo, TypesWithoutARecordGiveNone)
         delete r;
     }
 }
+
+// A restore whose links cannot be made takes back the boxes it loaded, so a
+// retried step does not load them twice.
+TEST(SGraphUndo, FailedRestoreLoadsNothing)
+{
+    Board3 f;
+    F::Child(f.a, f.b);
+    F::Child(f.b, f.c);
+    f.board.SetSelection(F::List({f.a, f.b}), f.a, false);
+    f.board.DeleteSelected();
+    f.board.RemoveBoxes(F::List({f.c}));
+    ASSERT_TRUE(f.board.boxes.IsEmpty());
+    for (int attempt = 0; attempt < 2; attempt++)
+    {
+        EXPECT_FALSE(f.owner.StepUndo());
+        EXPECT_TRUE(f.board.boxes.IsEmpty());
+        EXPECT_EQ(0, f.owner.GetUndoStack().GetIndex());
+    }
+}
+
+// Selection and move records that name a deleted box change nothing.
+TEST(SGraphUndo, SelectionRecordOfADeletedBoxStopsTheStep)
+{
+    Board3 f;
+    f.board.SetSelection(F::List({f.a}), f.a, true);
+    f.board.SetSelection(F::List({f.b}), f.b, true);
+    f.board.RemoveBoxes(F::List({f.a}));
+    const std::string state = Canonical(f.board);
+    EXPECT_FALSE(f.owner.StepUndo());
+    EXPECT_EQ(1, f.owner.GetUndoStack().GetIndex());
+    EXPECT_EQ(state, Canonical(f.board));
+}
