@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "core/SClipboard.h"
+#include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
+#include "editors/SGraphSectionDialog.h"
 #include "editors/SGraphView.h"
 #include "editors/graph/SGraphBoard.h"
 #include "editors/graph/SGraphBox.h"
@@ -846,10 +848,81 @@ void SGuiGraph::OnDoubleClick(VEC2 point)
         const bool shift = (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0;
         if (hit.kind == GRAPH_HIT_NONE)
             m_board->SelectFromX(hit.boardX, shift);
+        else if (hit.kind == GRAPH_HIT_SECTION && hit.grip)
+            FitSectionWidth(hit.section, hit.boardX);
+        else if (hit.kind == GRAPH_HIT_SECTION)
+        {
+            EditSection(hit.section);
+            return;
+        }
         else if (hit.kind == GRAPH_HIT_PLUG)
             hit.plug->UnlinkAll(true);
     }
     Repaint();
+}
+
+// The section is found again after the dialog: anything may happen to the
+// document while its modal loop runs.
+void SGuiGraph::EditSection(SGraphSection* section)
+{
+    const int index = m_board->sections.Find(section);
+    SGraphBoard* board = m_board;
+    SString name;
+    SString text;
+    SJsonObj diagram;
+    if (!SEditSection(&name, &text, &diagram, GetWindow(), section->name.GetText(), section->description.GetText(),
+                      &section->diagram, m_sectionPlacement.GetText()))
+        return;
+    if (m_board != board || !m_board || index < 0 || index >= m_board->sections.GetCount() ||
+        m_board->sections[index] != section)
+        return;
+    section->name = name;
+    section->description = text;
+    section->diagram.CopyFrom(&diagram);
+    m_board->OnSectionsChanged();
+    Repaint();
+}
+
+void SGuiGraph::FitSectionWidth(SGraphSection* section, int x)
+{
+    const int edge = x / 8 * 8;
+    SArray<SGraphBox*> right;
+    SArray<SGraphBox*> left;
+    for (SGraphBox* box : m_board->boxes)
+        (box->x >= edge ? right : left).Add(box);
+    int64_t minLeft = 0;
+    int64_t maxRight = 0;
+    for (int i = 0; i < left.GetCount(); i++)
+    {
+        const REC2& r = left[i]->outer;
+        minLeft = i == 0 ? r.x : std::min<int64_t>(minLeft, r.x);
+        maxRight = i == 0 ? int64_t(r.x) + r.w : std::max<int64_t>(maxRight, int64_t(r.x) + r.w);
+    }
+    const int64_t room = edge - std::max<int64_t>(maxRight - minLeft, 0) - minLeft - 8;
+    int64_t content = 0;
+    const SJsonObj* diagramBoard = section->diagram.ReadObject("board");
+    const SJsonArray* diagramBoxes = diagramBoard ? diagramBoard->ReadArray("boxes") : nullptr;
+    if (diagramBoxes && !diagramBoxes->IsEmpty(false))
+    {
+        if (m_diagram.LoadDocument(&section->diagram) && m_diagram.m_board && !m_diagram.m_board->m_boxes.IsEmpty())
+        {
+            const REC2 bounds = SDiagramBoard::GetBounds(m_diagram.m_board->m_boxes);
+            content = std::max(bounds.w, 0);
+        }
+        content = SectionWidth(content + 8, m_board->grid);
+    }
+    int64_t width = !section->description.IsEmpty() && content < 448 ? 448 : (content ? content : 128);
+    if (width == section->width)
+        return;
+    if (section->width - width > room)
+        width = section->width - room;
+    const int fitted = SectionWidth(width, m_board->grid);
+    const int change = fitted - section->width;
+    section->width = fitted;
+    MoveBoxes(right, change, 0);
+    m_board->OnSectionsChanged();
+    if (SGui* window = GetWindow())
+        window->SetMouseCursor(nullptr);
 }
 
 void SGuiGraph::OnRightDown(VEC2 point)

@@ -172,6 +172,8 @@ private:
     void OnWheel(bool towardUser);
     void OnTimer();
     void FinishLink(VEC2 point);
+    void EditSection(SGraphSection* section);
+    void FitSectionWidth(SGraphSection* section, int x);
     void FocusBox(SGraphBox* box);
     void MoveBoxes(const SArray<SGraphBox*>& list, int dx, int dy);
     bool HasBox(SGraphBox* box) const;

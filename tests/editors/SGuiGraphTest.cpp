@@ -1,9 +1,12 @@
 #include "editors/SGuiGraph.h"
 
+#include "editors/SGraphSectionDialog.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SGuiCell.h"
+#include "gui/SGuiBox.h"
 #include "gui/SGuiFactory.h"
 #include "gui/SGuiList.h"
 #include "tests/editors/FakeDiagramOwner.h"
@@ -465,4 +469,119 @@ TEST_F(GuiGraphTest, TheWheelZoomsAndDocumentModeScrolls)
     graph->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
     EXPECT_EQ(graph->m_board->scrollX, before - 128);
     EXPECT_EQ(graph->m_zoom, 1.0f);
+}
+
+// ---- Section dialog -------------------------------------------------------------------
+
+namespace
+{
+// The name the section dialog is given once it shows (null: none), before a
+// close by its frame.
+const char* g_dialogName = nullptr;
+
+void CALLBACK CloseSectionDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowA(GUI_CLASS_NAME, "Section");
+    if (!dialog || !IsWindowVisible(dialog))
+        return;
+    KillTimer(nullptr, timer);
+    SGui* window = nullptr;
+    EnterCriticalSection(&g_guiMapLock);
+    g_guiMap.Get(dialog, &window);
+    LeaveCriticalSection(&g_guiMapLock);
+    if (auto* box = dynamic_cast<SGuiBox*>(window); box && g_dialogName)
+        box->SetItemText(g_dialogName, 0);
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+}
+
+struct SectionRun
+{
+    bool changed;
+    SString name;
+    SString text;
+    SString diagram;
+    bool centred;
+};
+
+SectionRun RunSectionDialog(SGui* parent, const char* name, const char* diagramText, const char* edit = nullptr)
+{
+    g_dialogName = edit;
+    std::unique_ptr<SJsonObj> given = ParseJson(diagramText);
+    SectionRun run = {};
+    SJsonObj out;
+    SetTimer(nullptr, 0, 50, CloseSectionDialog);
+    run.changed = SEditSection(&run.name, &run.text, &out, parent, name, "Notes", given.get(), "");
+    run.diagram = out.GetCompactText();
+    return run;
+}
+}  // namespace
+
+TEST_F(GuiGraphTest, TheSectionDialogAnswersWhetherAnythingChanged)
+{
+    SAllocSetFreedFill(true);
+    Build(false);
+    // What the dialog's diagram control saves for a document of one box.
+    SString saved;
+    {
+        SectionRun first = RunSectionDialog(&window, "Name", DiagramDocument({{1, 20, 20}}, {}).c_str());
+        ASSERT_TRUE(first.name == "Name");
+        ASSERT_TRUE(first.text == "Notes");
+        saved = first.diagram;
+    }
+    struct Row
+    {
+        const char* what;
+        std::string diagram;
+        const char* edit;
+        bool changed;
+        std::string out;  // empty: not compared
+    };
+    const std::string unknownType =
+        R"({"board":{"nextid":2,"boxes":[{"type":7,"id":1,"x":0,"y":0}],"links":[]}})";
+    const Row rows[] = {
+        {"saved form, untouched", saved.GetText(), nullptr, false, saved.GetText()},
+        {"the empty diagram", "{}", nullptr, true, ""},
+        {"a box type the control does not build", unknownType, nullptr, false, ""},
+        {"the name's last letter in upper case", saved.GetText(), "NamE", true, ""},
+    };
+    for (const Row& row : rows)
+    {
+        SectionRun run = RunSectionDialog(&window, "Name", row.diagram.c_str(), row.edit);
+        EXPECT_EQ(run.changed, row.changed) << row.what;
+        if (!row.out.empty())
+            EXPECT_STREQ(run.diagram.GetText(), row.out.c_str()) << row.what;
+        if (std::string(row.what).find("type") != std::string::npos)
+        {
+            std::unique_ptr<SJsonObj> given = ParseJson(unknownType);
+            EXPECT_TRUE(run.diagram == given->GetCompactText().GetText()) << run.diagram.GetText();
+        }
+        if (row.edit)
+            EXPECT_TRUE(run.name == row.edit) << run.name.GetText();
+    }
+    SAllocSetFreedFill(false);
+}
+
+// Boxes far from the origin are centred in the diagram area; a diagram
+// without boxes keeps the offsets it came with.
+TEST_F(GuiGraphTest, TheSectionDiagramIsCentred)
+{
+    SGuiBox box;
+    ASSERT_TRUE(box.Create(BOX_TYPE_SECTION, "Section", nullptr));
+    auto* diagram = dynamic_cast<SGuiDiagram*>(box.m_items[3]);
+    ASSERT_NE(diagram, nullptr);
+    std::unique_ptr<SJsonObj> json = ParseJson(DiagramDocument({{1, 5000, 7000}, {2, 5200, 7000}}, {}));
+    ASSERT_TRUE(diagram->LoadDocument(json.get()));
+    SCenterSectionDiagram(&box, 0, 0);
+    const REC2 inner = diagram->GetInnerRect();
+    const REC2 bounds = SDiagramBoard::GetBounds(diagram->m_board->m_boxes);
+    const int left = bounds.x + diagram->m_board->m_scrollX;
+    const int right = inner.w - (left + bounds.w);
+    EXPECT_LE(std::abs(left - right), 1);
+    EXPECT_LE(std::abs(bounds.y + diagram->m_board->m_scrollY - (inner.h - bounds.h) / 2), 1);
+    ASSERT_TRUE(diagram->NewDocument());
+    diagram->m_board->m_scrollX = 33;
+    diagram->m_board->m_scrollY = -7;
+    SCenterSectionDiagram(&box, 0, 0);
+    EXPECT_EQ(diagram->m_board->m_scrollX, 33);
+    EXPECT_EQ(diagram->m_board->m_scrollY, -7);
 }
