@@ -165,7 +165,9 @@ bool SGuiGraph::LoadJson(SJsonObj* json, const VEC2* offset)
     if (!item || item->kind != JSON_KIND_OBJECT)
         return false;
     SJsonObj* object = static_cast<SJsonObj*>(item);
-    delete m_board;
+    // A document still held goes with everything that points into it.
+    if (m_board)
+        ClearDocument();
     m_board = CreateBoard();
     return m_board->Load(object, offset);
 }
@@ -867,11 +869,16 @@ void SGuiGraph::EditSection(SGraphSection* section)
 {
     const int index = m_board->sections.Find(section);
     SGraphBoard* board = m_board;
+    // The dialog reads its inputs after its loop too: it gets copies.
+    const SString givenName = section->name;
+    const SString givenText = section->description;
+    SJsonObj given;
+    given.CopyFrom(&section->diagram);
     SString name;
     SString text;
     SJsonObj diagram;
-    if (!SEditSection(&name, &text, &diagram, GetWindow(), section->name.GetText(), section->description.GetText(),
-                      &section->diagram, m_sectionPlacement.GetText()))
+    if (!SEditSection(&name, &text, &diagram, GetWindow(), givenName.GetText(), givenText.GetText(), &given,
+                      m_sectionPlacement.GetText()))
         return;
     if (m_board != board || !m_board || index < 0 || index >= m_board->sections.GetCount() ||
         m_board->sections[index] != section)

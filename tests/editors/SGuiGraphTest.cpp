@@ -585,3 +585,90 @@ TEST_F(GuiGraphTest, TheSectionDiagramIsCentred)
     EXPECT_EQ(diagram->m_board->m_scrollX, 33);
     EXPECT_EQ(diagram->m_board->m_scrollY, -7);
 }
+
+// ---- Undo steps -------------------------------------------------------------------------
+
+namespace
+{
+// A record whose undo answers as told.
+class ScriptedRecord : public SGraphUndo
+{
+public:
+    ScriptedRecord(SGraphOwner* owner, bool answer, bool chained) : SGraphUndo(owner), answer(answer)
+    {
+        m_chained = chained;
+    }
+    bool Undo() override { return answer; }
+    bool Redo() override { return answer; }
+    bool answer;
+};
+}  // namespace
+
+// A group whose older record refuses still had its newer record undone: the
+// extent is brought up to date (in document mode the boxes go below the top
+// margin) although the step answers false.
+TEST_F(GuiGraphTest, AHalfDoneUndoStepUpdatesTheExtent)
+{
+    Build(false);
+    Load(graph, R"({"board": {"boxes": [{"type": 0, "id": 1, "name": "A", "x": 16, "y": 0}]}})");
+    graph->m_graphOptions |= GRAPH_OPTION_DOCUMENT;
+    graph->AddUndo(new ScriptedRecord(graph, false, false));
+    graph->AddUndo(new ScriptedRecord(graph, true, true));
+    graph->Undo();
+    EXPECT_EQ(graph->GetUndoStack().GetIndex(), 0);
+    EXPECT_GE(Box(1)->y, GRAPH_DOCUMENT_TOP_BARE);
+    // A step that runs no record leaves the boxes alone.
+    Box(1)->y = 0;
+    graph->Undo();
+    EXPECT_EQ(Box(1)->y, 0);
+}
+
+// In tree mode a move ends with an arrangement chained to its record: one
+// undo takes back both, one redo replays both.
+TEST_F(GuiGraphTest, ATreeMoveAndItsArrangementAreOneStep)
+{
+    Build(false);
+    Load(graph, R"({"board": {"boxes": [
+        {"type": 0, "id": 1, "name": "Root", "x": 16, "y": 16, "plugs": [{"id": 11, "type": 3, "trgs": [21]}]},
+        {"type": 0, "id": 2, "name": "Child", "x": 400, "y": 300, "plugs": [{"id": 21, "type": 2}]}]}})");
+    graph->m_graphOptions |= GRAPH_OPTION_TREE;
+    SGraphBox* root = Box(1);
+    SGraphBox* child = Box(2);
+    const VEC2 rootAt = {root->x, root->y};
+    const VEC2 childAt = {child->x, child->y};
+    const VEC2 press = {root->outer.x + 6, root->outer.y + 6};
+    Send(graph, CTRL_EVENT_LDOWN, press);
+    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 6, press.y});
+    ASSERT_EQ(graph->m_mode, DIAGRAM_MODE_MOVE);
+    Send(graph, CTRL_EVENT_CAPTURE_MOVE, {press.x + 46, press.y + 40});
+    Send(graph, CTRL_EVENT_LUP, {press.x + 46, press.y + 40});
+    const VEC2 rootMoved = {root->x, root->y};
+    const VEC2 childArranged = {child->x, child->y};
+    ASSERT_NE(rootMoved.x, rootAt.x);
+    ASSERT_NE(childArranged.x, childAt.x);
+    graph->Undo();
+    EXPECT_EQ(root->x, rootAt.x);
+    EXPECT_EQ(root->y, rootAt.y);
+    EXPECT_EQ(child->x, childAt.x);
+    EXPECT_EQ(child->y, childAt.y);
+    graph->Redo();
+    EXPECT_EQ(root->x, rootMoved.x);
+    EXPECT_EQ(child->x, childArranged.x);
+    EXPECT_EQ(child->y, childArranged.y);
+}
+
+// Saving needs a document; a control given one through LoadJson alone
+// already has its zoom.
+TEST_F(GuiGraphTest, SavingWithoutADocumentFailsAndLoadingAloneHasAZoom)
+{
+    SGuiGraph lone;
+    ASSERT_TRUE(lone.Create(0));
+    SJsonObj out;
+    EXPECT_FALSE(lone.SaveJson(&out));
+    std::unique_ptr<SJsonObj> json = ParseJson(R"({"board": {"boxes": [{"type": 0, "id": 1, "x": 40, "y": 20}]}})");
+    ASSERT_TRUE(lone.LoadJson(json.get(), nullptr));
+    EXPECT_EQ(lone.GetZoom(), 1.0f);
+    EXPECT_EQ(lone.ToBoard({40, 20}).x, 40);
+    EXPECT_TRUE(lone.SaveJson(&out));
+    EXPECT_NE(out.Get("board"), nullptr);
+}
