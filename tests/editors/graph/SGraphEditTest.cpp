@@ -291,3 +291,53 @@ TEST(SGraphClipboard, PasteKeepsTheOwnersContentSize)
     EXPECT_FALSE(f.board.Paste(nullptr, R"({"signature":"XlitmvwZ","boxes":[{"type":9}]})"));
     EXPECT_EQ(content.y, f.owner.contentSize.y);
 }
+
+// Without a point or a focused box the copied coordinates are added to the
+// board point at the centre of the visible area; a zoom not yet set counts as
+// the smallest one.
+TEST(SGraphClipboard, PasteWithoutFocusGoesToTheCentreOfTheView)
+{
+    const struct
+    {
+        float zoom;
+        VEC2 expected;
+    } rows[] = {
+        {1.0f, {5 + 200 - 16, 7 + 150}},
+        {0.5f, {5 + 400 - 16, 7 + 300}},
+        {0.0f, {5 + 2000 - 16, 7 + 1500}},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.zoom);
+        EditFixture f;
+        f.owner.innerRect = {0, 0, 400, 300};
+        f.owner.zoom = row.zoom;
+        f.board.scrollX = 16;
+        const char* text = R"({"signature":"XlitmvwZ","boxes":[{"type":0,"id":1,"x":5,"y":7}]})";
+        ASSERT_TRUE(f.board.Paste(nullptr, text));
+        ASSERT_EQ(1, f.board.boxes.GetCount());
+        EXPECT_EQ(row.expected.x, f.board.boxes[0]->x);
+        EXPECT_EQ(row.expected.y, f.board.boxes[0]->y);
+    }
+}
+
+// A deleted box leaves the selection and the focus at once, whoever deletes
+// it, so nothing keeps pointing at it.
+TEST(SGraphDelete, DeletedBoxLeavesSelectionAndFocus)
+{
+    EditFixture f;
+    SGraphBox* a = f.Box(0, 0);
+    SGraphBox* b = f.Box(100, 0);
+    F::Child(a, b);
+    f.board.SetSelection(F::List({a, b}), b, false);
+    EXPECT_FALSE(f.board.DeleteBox(nullptr, true));
+    f.board.refuseDeleteId = b->id;
+    EXPECT_FALSE(f.board.DeleteBox(b, true));
+    f.board.refuseDeleteId = 0;
+    ASSERT_TRUE(f.board.DeleteBox(b, true));
+    EXPECT_EQ(nullptr, f.board.focus);
+    ASSERT_EQ(1, f.board.selection.GetCount());
+    EXPECT_EQ(a, f.board.selection[0]);
+    EXPECT_TRUE(F::Right(a)->targets.IsEmpty());
+    EXPECT_EQ(-1, f.owner.GetUndoStack().GetIndex());
+}

@@ -304,3 +304,18 @@ TEST(SGraphUndo, SelectionRecordOfADeletedBoxStopsTheStep)
     EXPECT_EQ(1, f.owner.GetUndoStack().GetIndex());
     EXPECT_EQ(state, Canonical(f.board));
 }
+
+TEST(SGraphUndo, RemovedLinkComesBackLastInTheDefaultColour)
+{
+    Board3 f;
+    SGraphPlug* out = F::Right(f.a);
+    out->Link(F::Left(f.b), false);
+    out->Link(F::Left(f.c), false);
+    out->linkColors[0] = 0xFF112233;
+    f.b->UnlinkAll();
+    ASSERT_TRUE(f.owner.StepUndo());
+    ASSERT_EQ(2, out->targets.GetCount());
+    EXPECT_EQ(F::Left(f.c), out->targets[0]);
+    EXPECT_EQ(F::Left(f.b), out->targets[1]);
+    EXPECT_EQ(GRAPH_LINK_DEFAULT_COLOR, out->linkColors[1]);
+}
