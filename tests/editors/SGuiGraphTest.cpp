@@ -273,35 +273,51 @@ TEST_F(GuiGraphTest, EditsDuringADragDoNothing)
     struct Row
     {
         const char* name;
-        bool link;  // a link drag from plug 11, else a move of box 1
+        int mode;  // a link drag from plug 11, a move of box 1 or a resize of the first section
         void (*edit)(SGuiGraph*);
     };
     const Row rows[] = {
-        {"move, Delete", false, [](SGuiGraph* g) { g->OnEvent(CTRL_EVENT_KEYDOWN, VK_DELETE, 0, nullptr); }},
-        {"move, Cut", false, [](SGuiGraph* g) { g->Cut(); }},
-        {"move, Undo", false, [](SGuiGraph* g) { g->Undo(); }},
-        {"move, menu Delete", false,
+        {"move, Delete", DIAGRAM_MODE_MOVE, [](SGuiGraph* g) { g->OnEvent(CTRL_EVENT_KEYDOWN, VK_DELETE, 0, nullptr); }},
+        {"move, Cut", DIAGRAM_MODE_MOVE, [](SGuiGraph* g) { g->Cut(); }},
+        {"move, Undo", DIAGRAM_MODE_MOVE, [](SGuiGraph* g) { g->Undo(); }},
+        {"move, menu Delete", DIAGRAM_MODE_MOVE,
          [](SGuiGraph* g) { g->OnNotify(&g->m_menuBoxPopup, CTRL_NOTIFY_MENU_COMMAND, GRAPH_CMD_DELETE, 0, nullptr); }},
-        {"link, Cut", true, [](SGuiGraph* g) { g->Cut(); }},
-        {"link, SelectAll then Delete", true, [](SGuiGraph* g) { g->SelectAll(); g->Delete(); }},
+        {"link, Cut of the source's box", DIAGRAM_MODE_LINK,
+         [](SGuiGraph* g) {
+             SArray<SGraphBox*> list;
+             list.Add(g->m_board->FindBoxById(1));
+             g->m_board->ApplySelection(list, list[0]);
+             g->Cut();
+         }},
+        {"link, SelectAll then Delete", DIAGRAM_MODE_LINK, [](SGuiGraph* g) { g->SelectAll(); g->Delete(); }},
+        {"section resize, Delete of a box right of the edge", GRAPH_MODE_SECTION_RESIZE,
+         [](SGuiGraph* g) {
+             SArray<SGraphBox*> list;
+             list.Add(g->m_board->FindBoxById(2));
+             g->m_board->ApplySelection(list, list[0]);
+             g->OnEvent(CTRL_EVENT_KEYDOWN, VK_DELETE, 0, nullptr);
+         }},
     };
     for (const Row& row : rows)
     {
         Load(graph, GRAPH);
         SGraphBox* box = Box(1);
         SGraphPlug* plug = box->plugs[0];
-        const VEC2 press = row.link ? VEC2{box->body.x + plug->rect.x + plug->rect.w / 2, box->body.y + plug->rect.y + plug->rect.h / 2}
-                                    : VEC2{box->outer.x + 8, box->outer.y + 8};
+        VEC2 press = {box->outer.x + 8, box->outer.y + 8};
+        if (row.mode == DIAGRAM_MODE_LINK)
+            press = {box->body.x + plug->rect.x + plug->rect.w / 2, box->body.y + plug->rect.y + plug->rect.h / 2};
+        else if (row.mode == GRAPH_MODE_SECTION_RESIZE)
+            press = {203, 20};
         Send(graph, CTRL_EVENT_LDOWN, press);
         Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 20, press.y + 16});
-        ASSERT_EQ(graph->m_mode, row.link ? DIAGRAM_MODE_LINK : DIAGRAM_MODE_MOVE) << row.name;
+        ASSERT_EQ(graph->m_mode, row.mode) << row.name;
         row.edit(graph);
         graph->OnEvent(CTRL_EVENT_TIMER, 0, 0, nullptr);
         Send(graph, CTRL_EVENT_CAPTURE_MOVE, {press.x + 28, press.y + 24});
         Send(graph, CTRL_EVENT_LUP, {press.x + 28, press.y + 24});
         EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE) << row.name;
         EXPECT_EQ(graph->m_board->boxes.GetCount(), 3) << row.name;
-        EXPECT_EQ(CountRecords(*graph, GRAPH_UNDO_MOVEBOX), row.link ? 0 : 1) << row.name;
+        EXPECT_EQ(CountRecords(*graph, GRAPH_UNDO_MOVEBOX), row.mode == DIAGRAM_MODE_MOVE ? 1 : 0) << row.name;
     }
     SAllocSetFreedFill(false);
 }
