@@ -2,6 +2,7 @@
 
 #include "editors/SGuiDiagram.h"
 #include "editors/SGuiEditor.h"
+#include "editors/SGuiGraph.h"
 #include "gui/SGuiFactory.h"
 
 namespace
@@ -16,4 +17,5 @@ void SRegisterEditorControls()
 {
     SRegisterCtrlType({CTRL_TYPE_DIA, SConstructDiagram, SApplyDiagramKeys});
     SRegisterCtrlType({CTRL_TYPE_EDT, ConstructEditor, nullptr});
+    SRegisterCtrlType({CTRL_TYPE_GRP, SConstructGraph, SApplyGraphKeys});
 }
