@@ -142,8 +142,7 @@ void SGuiGraph::ClearDocument()
     m_menuPlug = nullptr;
     delete m_pendingMove;
     m_pendingMove = nullptr;
-    // The stack is the owner's own; only its reader is public.
-    const_cast<SUndoStack&>(GetUndoStack()).Clear();
+    ClearUndo();
     m_zoom = 1.0f;
     delete m_board;
     m_board = nullptr;

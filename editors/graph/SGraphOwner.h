@@ -102,6 +102,8 @@ public:
     bool StepUndo();
     bool StepRedo();
     const SUndoStack& GetUndoStack() const { return m_undo; }
+    // Forgets every record, as a new document does.
+    void ClearUndo() { m_undo.Clear(); }
 
     // The text that marks clipboard contents as this editor's.
     virtual const char* GetClipboardSignature() const = 0;

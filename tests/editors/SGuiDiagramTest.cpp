@@ -83,6 +83,17 @@ protected:
         ASSERT_TRUE(diagram->LoadDocument(json.get()));
     }
 
+    // A timer tick with the real pointer over the middle of the diagram, so
+    // that the tick scrolls nothing: it reads where the pointer is.
+    void Tick()
+    {
+        VEC2 middle = {diagram->m_cell->m_rect.x + diagram->m_cell->m_rect.w / 2,
+                       diagram->m_cell->m_rect.y + diagram->m_cell->m_rect.h / 2};
+        window.MapToScreen(&middle);
+        SetCursorPos(middle.x, middle.y);
+        diagram->OnEvent(CTRL_EVENT_TIMER, 0, 0, nullptr);
+    }
+
     // The control reads the pointer and the left button while a mode runs:
     // another test's real input must not reach it.
     DesktopInputLock input;
@@ -113,7 +124,7 @@ TEST_F(GuiDiagramTest, DeleteDuringAMoveKeepsTheBoxesAndOneMoveRecord)
     Send(diagram, CTRL_EVENT_MOVE_MOUSE, {35, 30});
     EXPECT_EQ(diagram->m_mode, DIAGRAM_MODE_MOVE);
     Key(diagram, VK_DELETE);
-    diagram->OnEvent(CTRL_EVENT_TIMER, 0, 0, nullptr);
+    Tick();
     Send(diagram, CTRL_EVENT_CAPTURE_MOVE, {65, 50});
     Send(diagram, CTRL_EVENT_LUP, {65, 50});
     EXPECT_EQ(diagram->m_mode, DIAGRAM_MODE_NONE);
@@ -216,7 +227,7 @@ TEST_F(GuiDiagramTest, UndoDuringALinkDragKeepsTheSource)
         HoldCtrl ctrl;
         Key(diagram, 'Z');
     }
-    diagram->OnEvent(CTRL_EVENT_TIMER, 0, 0, nullptr);
+    Tick();
     Send(diagram, CTRL_EVENT_LUP, {210, 30});
     ASSERT_TRUE(diagram->m_board->HasBox(made));
     EXPECT_TRUE(diagram->m_board->FindLink(made, diagram->m_board->FindBox(1)));
