@@ -688,14 +688,7 @@ int64_t SGuiEditor::_SGuiCtrl::OnEvent(int code, int64_t a, int64_t b, void* dat
         }
         else if (code == CTRL_EVENT_RUP && a)
         {
-            VEC2 point = *reinterpret_cast<const VEC2*>(a);
-            point.x += m_cell->m_rect.x;
-            point.y += m_cell->m_rect.y;
-            if (SGui* host = m_editor->Host())
-            {
-                host->MapToScreen(&point);
-                m_editor->ShowContextMenu(point.x, point.y);
-            }
+            m_editor->ShowContextMenuFromPart(m_cell, *reinterpret_cast<const VEC2*>(a));
         }
     }
     return SGuiBase::OnEvent(code, a, b, data);

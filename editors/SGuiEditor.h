@@ -140,6 +140,8 @@ public:
     void FillTree(SGuiCell* cell, ID parentRow);
     static SString GetCtrlLabel(const char* typeName, const char* name);
     void ShowContextMenu(int x, int y);
+    // Opens the context menu at a point given in a part's own coordinates.
+    void ShowContextMenuFromPart(const SGuiCell* partCell, VEC2 point);
     // Fills the "Select Ctrl" and "Select Page" submenus and enables the
     // context menu's rows for the selection.
     void PrepareContextMenu();

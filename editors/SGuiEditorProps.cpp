@@ -580,15 +580,7 @@ int64_t SGuiEditor::_SPropertyCtrl::OnNotify(SGuiBase* sender, int code, int64_t
     }
     else if (code == CTRL_NOTIFY_LIST_CONTEXT && a)
     {
-        VEC2 point = *reinterpret_cast<const VEC2*>(a);
-        SGui* host = editor->Host();
-        if (host && m_cell)
-        {
-            point.x += m_cell->m_rect.x;
-            point.y += m_cell->m_rect.y;
-            host->MapToScreen(&point);
-            editor->ShowContextMenu(point.x, point.y);
-        }
+        editor->ShowContextMenuFromPart(m_cell, *reinterpret_cast<const VEC2*>(a));
     }
     return 0;
 }

@@ -147,15 +147,7 @@ int64_t SGuiEditor::_STreeCtrl::OnNotify(SGuiBase* sender, int code, int64_t a, 
     }
     else if (code == CTRL_NOTIFY_LIST_CONTEXT && a)
     {
-        VEC2 point = *reinterpret_cast<const VEC2*>(a);
-        SGui* host = editor->Host();
-        if (host && m_cell)
-        {
-            point.x += m_cell->m_rect.x;
-            point.y += m_cell->m_rect.y;
-            host->MapToScreen(&point);
-            editor->ShowContextMenu(point.x, point.y);
-        }
+        editor->ShowContextMenuFromPart(m_cell, *reinterpret_cast<const VEC2*>(a));
     }
     return 0;
 }
@@ -258,6 +250,17 @@ void SGuiEditor::PrepareContextMenu()
     m_contextMenu.EnableItem(7, selected);
     m_contextMenu.EnableItem(8, selected && cell->m_kind == GUI_CELL_PAGE);
     m_contextMenu.EnableItem(9, selected);
+}
+
+void SGuiEditor::ShowContextMenuFromPart(const SGuiCell* partCell, VEC2 point)
+{
+    SGui* host = Host();
+    if (!host || !partCell)
+        return;
+    point.x += partCell->m_rect.x;
+    point.y += partCell->m_rect.y;
+    host->MapToScreen(&point);
+    ShowContextMenu(point.x, point.y);
 }
 
 void SGuiEditor::ShowContextMenu(int x, int y)

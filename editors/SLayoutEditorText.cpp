@@ -1,5 +1,7 @@
 #include "editors/SLayoutEditorText.h"
 
+#include "core/SColor.h"
+
 #include <cstring>
 
 SString SEditorColorText(uint32_t color)
@@ -13,31 +15,6 @@ SString SEditorColorText(uint32_t color)
     return text;
 }
 
-namespace
-{
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A two-digit pair read as a hex number: digits up to the first other
-// character, 0 when the pair does not begin with one.
-uint32_t HexPair(const char* pair)
-{
-    const int high = HexDigit(pair[0]);
-    if (high < 0)
-        return 0;
-    const int low = HexDigit(pair[1]);
-    return low < 0 ? static_cast<uint32_t>(high) : static_cast<uint32_t>(high * 16 + low);
-}
-}  // namespace
-
 uint32_t SEditorParseColor(const char* text)
 {
     if (!text)
@@ -45,10 +22,17 @@ uint32_t SEditorParseColor(const char* text)
     if (*text == '#')
         ++text;
     const size_t length = strlen(text);
-    if (length == 8)
-        return (HexPair(text) << 24) | HexPair(text + 2) | (HexPair(text + 4) << 8) | (HexPair(text + 6) << 16);
     if (length == 6)
-        return HexPair(text) | (HexPair(text + 2) << 8) | (HexPair(text + 4) << 16);
+        return SHexToRGB(text);
+    if (length == 8)
+    {
+        // The form puts the alpha pair first.
+        char rgba[9];
+        memcpy(rgba, text + 2, 6);
+        memcpy(rgba + 6, text, 2);
+        rgba[8] = '\0';
+        return SHexToRGBA(rgba);
+    }
     return 0;
 }
 

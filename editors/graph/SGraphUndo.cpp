@@ -39,6 +39,15 @@ bool SGraphUndo::ResolveAll() const
     return true;
 }
 
+bool SGraphUndo::LoadBoxesWhole(SJsonArray* saved, SArray<SGraphBox*>* loaded) const
+{
+    SGraphBoard* board = Board();
+    if (board->LoadBoxes(saved, nullptr, loaded) && ResolveAll())
+        return true;
+    board->RemoveBoxes(*loaded);
+    return false;
+}
+
 void SGraphUndo::SetSelection(const SArray<SGraphBox*>& list, SGraphBox* focusBox) const
 {
     Board()->ApplySelection(list, focusBox);
@@ -128,12 +137,8 @@ bool SGraphUndo_CreateBox::Redo()
     if (!board)
         return false;
     SArray<SGraphBox*> loaded;
-    if (!board->LoadBoxes(boxes, nullptr, &loaded) || !ResolveAll())
-    {
-        // A retried step must not find the boxes twice.
-        board->RemoveBoxes(loaded);
+    if (!LoadBoxesWhole(boxes, &loaded))
         return false;
-    }
     SetSelection(loaded, nullptr);
     return true;
 }
@@ -153,11 +158,8 @@ bool SGraphUndo_DestroyBox::Undo()
     if (!board)
         return false;
     SArray<SGraphBox*> loaded;
-    if (!board->LoadBoxes(boxes, nullptr, &loaded) || !ResolveAll())
-    {
-        board->RemoveBoxes(loaded);
+    if (!LoadBoxesWhole(boxes, &loaded))
         return false;
-    }
     SetSelection(loaded, nullptr);
     if (!loaded.IsEmpty())
         board->AutoArrange(loaded[0], false, false);

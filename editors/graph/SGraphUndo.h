@@ -41,6 +41,10 @@ protected:
     SGraphBoard* Board() const;
     // Runs every link pass of the owner on the board.
     bool ResolveAll() const;
+    // Loads the saved boxes and links them, all or nothing: on failure the
+    // boxes already loaded are taken out again, so a retried step does not
+    // find them twice.
+    bool LoadBoxesWhole(SJsonArray* saved, SArray<SGraphBox*>* loaded) const;
     // Sets the selection to the boxes and the focus to the given box when it
     // is one of them, else to the first; tells the board's OnFocusChanged.
     void SetSelection(const SArray<SGraphBox*>& list, SGraphBox* focusBox) const;
