@@ -14,12 +14,12 @@
 #include <string>
 
 #include "BenchStats.h"
+#include "BenchWindow.h"
 #include "core/SJsonObj.h"
 #include "editors/SEditorControls.h"
 #include "editors/SGuiDiagram.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
-#include "gui/SGuiCell.h"
 #include "gui/SInit.h"
 #include "platform/SFont.h"
 #include "platform/SGpu.h"
@@ -64,15 +64,8 @@ struct Bench
 {
     Bench()
     {
-        window.Create("diagram bench", 0, nullptr, nullptr, 4, false);
-        window.m_gpu.CreateOffscreen(WIDTH, HEIGHT);
-        SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
-        cell->m_kind = GUI_CELL_CTRL;
-        cell->m_rect = REC2{0, 0, WIDTH, HEIGHT};
-        cell->m_localRect = REC2{0, 0, WIDTH, HEIGHT};
         diagram = new SGuiDiagram;
-        diagram->m_cell = cell;
-        cell->m_ctrls.Add(diagram);
+        bench::PlaceInOffscreenWindow(window, "diagram bench", WIDTH, HEIGHT, diagram);
         diagram->Create(0);
     }
 

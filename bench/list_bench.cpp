@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "BenchWindow.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
-#include "gui/SGuiCell.h"
 #include "gui/SGuiList.h"
 #include "gui/SInit.h"
 #include "platform/SFont.h"
@@ -56,15 +56,8 @@ struct Bench
 {
     Bench()
     {
-        window.Create("list bench", 0, nullptr, nullptr, 4, false);
-        window.m_gpu.CreateOffscreen(WIDTH, HEIGHT);
-        SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
-        cell->m_kind = GUI_CELL_CTRL;
-        cell->m_rect = REC2{0, 0, WIDTH, HEIGHT};
-        cell->m_localRect = REC2{0, 0, WIDTH, HEIGHT};
         list = new SGuiList;
-        list->m_cell = cell;
-        cell->m_ctrls.Add(list);
+        bench::PlaceInOffscreenWindow(window, "list bench", WIDTH, HEIGHT, list);
         list->Create(0);
         list->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
     }
