@@ -10,6 +10,7 @@
 #include "platform/SGpu.h"
 #include "platform/SSurface.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/gui/MenuTestInput.h"
 #include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/GpuTestPixels.h"
 
@@ -152,20 +153,10 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
     SetPoints(curve, {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.65f, 0.5f}, {1.0f, 0.5f}});
     Show();
     // The button's state reaches only the foreground window's thread.
-    for (int i = 0; i < 50 && GetForegroundWindow() != window.m_hwnd; i++)
-    {
-        SetForegroundWindow(window.m_hwnd);
-        PumpGuiMessages();
-        Sleep(20);
-    }
-    ASSERT_EQ(GetForegroundWindow(), window.m_hwnd);
+    ASSERT_TRUE(BringForward(window.m_hwnd));
     // Activation can reset the button state to the display's own: let it
     // settle before pressing.
-    for (int i = 0; i < 15; i++)
-    {
-        PumpGuiMessages();
-        Sleep(20);
-    }
+    PumpFor(300);
     Layout();
     const int row = curve->m_columns[114];
     ASSERT_GE(row, 0);
@@ -173,24 +164,20 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
     VEC2 to = {119, 25};
     window.MapToScreen(&from);
     window.MapToScreen(&to);
-    SetCursorPos(from.x, from.y);
-    for (int i = 0; i < 20 && window.m_hoverCtrl != curve; i++)
-    {
-        PumpGuiMessages();
-        Sleep(10);
-    }
-    ASSERT_EQ(window.m_hoverCtrl, curve);
+    MoveMouseTo(from.x, from.y);
+    ASSERT_TRUE(PumpUntil([&] { return window.m_hoverCtrl == curve; }, 1000));
     // Wine may set the buttons back to the display's own state (up) when
-    // it syncs with the X server just as the press arrives; the drag then
-    // ends before it starts, and the press is made again.
-    for (int attempt = 0; attempt < 3 && curve->m_curve.m_points[2].y == 0.5f; attempt++)
+    // it syncs with the X server just as the press arrives, and a window
+    // of a test in another process may come over this one or take the
+    // foreground: the drag then ends before it starts, and the press is
+    // made again.
+    for (int attempt = 0; attempt < 4 && curve->m_curve.m_points[2].y == 0.5f; attempt++)
     {
-        SetCursorPos(from.x, from.y);
-        for (int i = 0; i < 20; i++)
-        {
-            PumpGuiMessages();
-            Sleep(10);
-        }
+        if (GetForegroundWindow() != window.m_hwnd)
+            BringForward(window.m_hwnd);
+        SetWindowPos(window.m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        MoveMouseTo(from.x, from.y);
+        PumpFor(200);
         g_seen.clear();
         DragWithRealMouse(&window, curve, {POINT{to.x, to.y}});
     }
