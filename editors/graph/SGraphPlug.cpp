@@ -1,5 +1,9 @@
 #include "editors/graph/SGraphPlug.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "core/SJsonValue.h"
@@ -285,4 +289,33 @@ uint32_t SGraphPlug::GetLinkDrawColor(int index) const
         return focused ? owner->GetFocusColor() : owner->GetSelectionColor();
     }
     return linkColors[index] == GRAPH_LINK_DEFAULT_COLOR ? owner->GetLinkColor() : linkColors[index];
+}
+
+GRAPH_PENDING_LINK SGraphPlug::GetPendingLink(VEC2 point) const
+{
+    GRAPH_PENDING_LINK link = {};
+    const VEC2 view = board ? board->GetViewOffset() : VEC2{0, 0};
+    const float zoom = owner ? owner->GetZoom() : 1.0f;
+    const VEC2 anchor = GetAnchor();
+    link.from = {static_cast<int>((int64_t(anchor.x) + view.x) * zoom),
+                 static_cast<int>((int64_t(anchor.y) + view.y) * zoom)};
+    link.to = {static_cast<int>(std::clamp<int64_t>(int64_t(point.x) + view.x, INT_MIN, INT_MAX)),
+               static_cast<int>(std::clamp<int64_t>(int64_t(point.y) + view.y, INT_MIN, INT_MAX))};
+    link.colour = owner ? owner->GetLinkColor() : 0;
+    if (owner && box->IsSelected())
+        link.colour = box->IsFocused() ? owner->GetFocusColor() : owner->GetSelectionColor();
+    const bool headAtPointer = kind == GRAPH_PLUG_RIGHT || kind == GRAPH_PLUG_BOTTOM_OUT;
+    link.tip = headAtPointer ? link.to : link.from;
+    const VEC2 reference = headAtPointer ? link.from : link.to;
+    const double dx = double(reference.x) - link.tip.x;
+    const double dy = double(reference.y) - link.tip.y;
+    // The sine is taken of the x difference: angle 0 points down the y axis.
+    const double angle = dx == 0 && dy == 0 ? 0.0 : std::atan2(dx, dy);
+    const auto corner = [&](double a) {
+        return VEC2{link.tip.x + static_cast<int>(15 * std::sin(a)), link.tip.y + static_cast<int>(15 * std::cos(a))};
+    };
+    link.corner1 = corner(angle + 0.3);
+    link.corner2 = corner(angle - 0.3);
+    link.inputDot = IsInput();
+    return link;
 }
