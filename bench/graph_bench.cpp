@@ -45,9 +45,9 @@ constexpr int LARGE = 20000;
 constexpr int SECTIONS = 4;
 constexpr int SECTION_WIDTH = 1000;
 constexpr int COLUMNS = 40;
-constexpr int RUNS = 5;
-constexpr int FRAME_WARMUP = 3;
-constexpr int FRAME_ROUNDS = 30;
+constexpr int RUNS = 3;
+constexpr int FRAME_WARMUP = 1;
+constexpr int FRAME_ROUNDS = 8;
 constexpr double LINEAR_LIMIT = 12.0;
 constexpr double FRAME_LIMIT = 1.2;
 

@@ -224,6 +224,14 @@ SGraphPlug* SGraphBoard::FindPlugById(int id) const
 {
     if (id == 0)
         return nullptr;
+    if (plugIndexed)
+    {
+        // A plug a hook added during the pass is not indexed: the scan below
+        // still finds it.
+        const auto found = plugIndex.find(id);
+        if (found != plugIndex.end())
+            return found->second;
+    }
     for (SGraphBox* box : boxes)
     {
         if (box->upPlug && box->upPlug->id == id)
@@ -337,17 +345,31 @@ bool SGraphBoard::LoadBoxes(SJsonArray* array, const VEC2* offset, SArray<SGraph
 
 bool SGraphBoard::ResolveLinks(int pass)
 {
-    for (SGraphSection* section : sections)
-    {
-        if (!section->ResolveLinks(pass))
-            return false;
-    }
+    ForgetPlugIndex();
     for (SGraphBox* box : boxes)
     {
-        if (!box->ResolveLinks(pass))
-            return false;
+        if (box->upPlug && box->upPlug->id != 0)
+            plugIndex.emplace(box->upPlug->id, box->upPlug);
+        for (SGraphPlug* plug : box->plugs)
+        {
+            if (plug->id != 0)
+                plugIndex.emplace(plug->id, plug);
+        }
     }
-    return true;
+    plugIndexed = true;
+    bool resolved = true;
+    for (int i = 0; resolved && i < sections.GetCount(); i++)
+        resolved = sections[i]->ResolveLinks(pass);
+    for (int i = 0; resolved && i < boxes.GetCount(); i++)
+        resolved = boxes[i]->ResolveLinks(pass);
+    ForgetPlugIndex();
+    return resolved;
+}
+
+void SGraphBoard::ForgetPlugIndex()
+{
+    plugIndex.clear();
+    plugIndexed = false;
 }
 
 bool SGraphBoard::FinishLoad()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "core/SArray.h"
 #include "core/SString.h"
 #include "core/Types.h"
@@ -188,7 +190,16 @@ public:
     int Snap(int v) const;
     bool IsTreeMode() const;
 
+    // Drops the identifier index of a running link pass; every plug that
+    // dies calls it.
+    void ForgetPlugIndex();
+
 private:
+    // While a link pass runs, the first plug of each identifier in board
+    // order, so that resolving a document's links takes linear time.
+    std::unordered_map<int, SGraphPlug*> plugIndex;
+    bool plugIndexed = false;
+
     // Gives identifiers to the boxes and plugs loaded without one and moves
     // the counter past every identifier in use; false when two share one or
     // the counter would overflow.

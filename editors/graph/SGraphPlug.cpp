@@ -48,7 +48,11 @@ SGraphPlug::SGraphPlug(SGraphBox* ownerBox)
 {
 }
 
-SGraphPlug::~SGraphPlug() = default;
+SGraphPlug::~SGraphPlug()
+{
+    if (board)
+        board->ForgetPlugIndex();
+}
 
 bool SGraphPlug::Load(const SJsonObj* object)
 {
@@ -92,9 +96,12 @@ bool SGraphPlug::Save(SJsonObj* object, const SArray<SGraphBox*>& set, bool full
     if (!targets.IsEmpty())
     {
         SJsonArray* array = object->SetArray("trgs");
+        // Saving the whole document: every target is in the set, and asking
+        // the set for each would make the save quadratic.
+        const bool wholeBoard = board && &set == &board->boxes;
         for (const SGraphPlug* target : targets)
         {
-            if (full || set.Find(target->box) >= 0)
+            if (full || wholeBoard || set.Find(target->box) >= 0)
                 array->items.Add(new SJsonValue(static_cast<int64_t>(target->id)));
         }
     }
