@@ -699,6 +699,27 @@ TEST_F(GuiGraphTest, TheSectionDialogAnswersWhetherAnythingChanged)
     SAllocSetFreedFill(false);
 }
 
+// A double click on a section header edits the section in the dialog, which
+// saves its placement under the name the control was given; the edited name
+// comes back to the section.
+TEST_F(GuiGraphTest, TheHeaderOpensTheSectionDialogWithTheControlsPlacement)
+{
+    Build(false);
+    Load(graph, GRAPH);
+    const std::string value = "Section" + std::to_string(GetCurrentProcessId());
+    graph->m_sectionPlacement = ("KandrelTests:GraphTest:" + value).c_str();
+    g_dialogName = "Renamed";
+    SetTimer(nullptr, 0, 50, CloseSectionDialog);
+    Send(graph, CTRL_EVENT_LDBLCLK, {100, 20});
+    g_dialogName = nullptr;
+    EXPECT_TRUE(graph->m_board->sections[0]->name == "Renamed") << graph->m_board->sections[0]->name.GetText();
+    DWORD size = 0;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, "Software\\KandrelTests\\GraphTest", value.c_str(), RRF_RT_REG_SZ,
+                           nullptr, nullptr, &size),
+              ERROR_SUCCESS);
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\KandrelTests\\GraphTest", value.c_str());
+}
+
 // Boxes far from the origin are centred in the diagram area; a diagram
 // without boxes keeps the offsets it came with.
 TEST_F(GuiGraphTest, TheSectionDiagramIsCentred)
