@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
@@ -210,12 +212,34 @@ SGraphBox* SGraphBoard::FindBoxById(int id) const
 
 bool SGraphBoard::FindBoxesByIds(const SArray<int>& ids, SArray<SGraphBox*>* out) const
 {
+    // A few identifiers: a scan each. Many (the records of a whole-board
+    // edit): one index of the board, keeping the first box of an identifier
+    // as the scan would.
+    constexpr int SCAN_LIMIT = 8;
+    if (ids.GetCount() <= SCAN_LIMIT)
+    {
+        for (int id : ids)
+        {
+            SGraphBox* box = FindBoxById(id);
+            if (!box)
+                return false;
+            out->Add(box);
+        }
+        return true;
+    }
+    // (identifier, place on the board), sorted: the first entry of an
+    // identifier is its first box.
+    std::vector<std::pair<int, int>> byId;
+    byId.reserve(static_cast<size_t>(boxes.GetCount()));
+    for (int i = 0; i < boxes.GetCount(); i++)
+        byId.emplace_back(boxes[i]->id, i);
+    std::sort(byId.begin(), byId.end());
     for (int id : ids)
     {
-        SGraphBox* box = FindBoxById(id);
-        if (!box)
+        const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, INT_MIN));
+        if (id == 0 || found == byId.end() || found->first != id)
             return false;
-        out->Add(box);
+        out->Add(boxes[found->second]);
     }
     return true;
 }
@@ -368,7 +392,12 @@ bool SGraphBoard::ResolveLinks(int pass)
 
 void SGraphBoard::ForgetPlugIndex()
 {
-    plugIndex.clear();
+    if (!plugIndexed && plugIndex.empty())
+        return;
+    // Swapped out rather than cleared: clearing walks every bucket, which a
+    // large document's deletion would pay once per plug, and the buckets
+    // would stay allocated.
+    std::unordered_map<int, SGraphPlug*>().swap(plugIndex);
     plugIndexed = false;
 }
 

@@ -123,8 +123,10 @@ public:
     // Deletes the selected boxes and empties the selection.
     void DeleteSelected();
     // Unlinks and deletes each box still in the board, asking and telling
-    // nothing.
+    // nothing; they also leave the selection and the focus.
     void RemoveBoxes(const SArray<SGraphBox*>& list);
+    // Removes every link to and from the box's plugs.
+    void DetachBox(SGraphBox* box);
 
     // --- Selection ------------------------------------------------------------
     void GetSelectedIds(SArray<int>* out) const;
