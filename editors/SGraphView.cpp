@@ -1,6 +1,7 @@
 #include "editors/SGraphView.h"
 
 #include <algorithm>
+#include <cstdint>
 
 float SGraphNextZoom(float zoom, bool towardUser)
 {
@@ -13,6 +14,15 @@ float SGraphNextZoom(float zoom, bool towardUser)
 int SGraphToBoard(int p, float zoom, int offset)
 {
     return static_cast<int>(p / zoom) - offset;
+}
+
+int SGraphPendingLinkEnd(int last, float zoom, int offset)
+{
+    if (zoom == 1.0f)
+        return last;
+    const int64_t scaled = static_cast<int64_t>((int64_t(last) + offset) * zoom);
+    const int64_t twice = static_cast<int64_t>(scaled * zoom);
+    return static_cast<int>(static_cast<int64_t>(twice / zoom) - offset);
 }
 
 int SGraphGridRemainder(int d, int grid)

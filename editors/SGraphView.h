@@ -14,6 +14,13 @@ float SGraphNextZoom(float zoom, bool towardUser);
 // less the view offset of that axis.
 int SGraphToBoard(int p, float zoom, int offset);
 
+// The free end handed to the pending link's drawing for the last board
+// coordinate of a link drag: the coordinate itself at zoom 1, else
+// trunc(trunc(trunc((last + offset) x zoom) x zoom) / zoom) - offset, so that
+// with the offset added back it lands at about the pointer's control
+// position.
+int SGraphPendingLinkEnd(int last, float zoom, int offset);
+
 // d less a whole number of grid steps, with the sign of d; a grid below 1
 // counts as 1.
 int SGraphGridRemainder(int d, int grid);

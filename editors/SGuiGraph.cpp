@@ -406,13 +406,9 @@ void SGuiGraph::Draw(SGpu* gpu, REC2* inner)
     }
     else if (m_mode == DIAGRAM_MODE_LINK && HasPlug(m_draggedPlug))
     {
-        // The pending link, from the plug to the pointer, drawn unscaled.
-        const VEC2 anchor = m_draggedPlug->GetAnchor();
-        const VEC2 from = {static_cast<int>((int64_t(anchor.x) + view.x) * m_zoom),
-                           static_cast<int>((int64_t(anchor.y) + view.y) * m_zoom)};
-        const VEC2 to = {static_cast<int>((int64_t(m_lastBoard.x) + view.x) * m_zoom),
-                         static_cast<int>((int64_t(m_lastBoard.y) + view.y) * m_zoom)};
-        gpu->DrawSpline(from, {from.x + 20, from.y}, {to.x - 20, to.y}, to, m_colorLink, 2.0f);
+        const VEC2 freeEnd = {SGraphPendingLinkEnd(m_lastBoard.x, m_zoom, view.x),
+                              SGraphPendingLinkEnd(m_lastBoard.y, m_zoom, view.y)};
+        m_draggedPlug->DrawLinks(gpu, &freeEnd, true, true);
     }
 }
 
@@ -906,9 +902,7 @@ void SGuiGraph::FitSectionWidth(SGraphSection* section, int x)
     }
     const int64_t room = edge - std::max<int64_t>(maxRight - minLeft, 0) - minLeft - 8;
     int64_t content = 0;
-    const SJsonObj* diagramBoard = section->diagram.ReadObject("board");
-    const SJsonArray* diagramBoxes = diagramBoard ? diagramBoard->ReadArray("boxes") : nullptr;
-    if (diagramBoxes && !diagramBoxes->IsEmpty(false))
+    if (section->HasDiagramBoxes())
     {
         if (m_diagram.LoadDocument(&section->diagram) && m_diagram.m_board && !m_diagram.m_board->m_boxes.IsEmpty())
         {

@@ -112,6 +112,7 @@ public:
     REC2 GetCellRect() const override;
     REC2 GetInnerRect() const override { return SGuiBase::GetInnerRect(); }
     SFont* GetDescriptionFont() override { return &m_descFont; }
+    SGuiDiagram* GetSectionDiagram() override { return &m_diagram; }
 
     // --- Fields ------------------------------------------------------------------------
     uint32_t m_graphOptions = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
@@ -210,12 +212,34 @@ SGraphBox* SGraphBoard::FindBoxById(int id) const
 
 bool SGraphBoard::FindBoxesByIds(const SArray<int>& ids, SArray<SGraphBox*>* out) const
 {
+    // A few identifiers: a scan each. Many (the records of a whole-board
+    // edit): one index of the board, keeping the first box of an identifier
+    // as the scan would.
+    constexpr int SCAN_LIMIT = 8;
+    if (ids.GetCount() <= SCAN_LIMIT)
+    {
+        for (int id : ids)
+        {
+            SGraphBox* box = FindBoxById(id);
+            if (!box)
+                return false;
+            out->Add(box);
+        }
+        return true;
+    }
+    // (identifier, place on the board), sorted: the first entry of an
+    // identifier is its first box.
+    std::vector<std::pair<int, int>> byId;
+    byId.reserve(static_cast<size_t>(boxes.GetCount()));
+    for (int i = 0; i < boxes.GetCount(); i++)
+        byId.emplace_back(boxes[i]->id, i);
+    std::sort(byId.begin(), byId.end());
     for (int id : ids)
     {
-        SGraphBox* box = FindBoxById(id);
-        if (!box)
+        const auto found = std::lower_bound(byId.begin(), byId.end(), std::make_pair(id, INT_MIN));
+        if (id == 0 || found == byId.end() || found->first != id)
             return false;
-        out->Add(box);
+        out->Add(boxes[found->second]);
     }
     return true;
 }
@@ -224,6 +248,14 @@ SGraphPlug* SGraphBoard::FindPlugById(int id) const
 {
     if (id == 0)
         return nullptr;
+    if (plugIndexed)
+    {
+        // A plug a hook added during the pass is not indexed: the scan below
+        // still finds it.
+        const auto found = plugIndex.find(id);
+        if (found != plugIndex.end())
+            return found->second;
+    }
     for (SGraphBox* box : boxes)
     {
         if (box->upPlug && box->upPlug->id == id)
@@ -337,17 +369,36 @@ bool SGraphBoard::LoadBoxes(SJsonArray* array, const VEC2* offset, SArray<SGraph
 
 bool SGraphBoard::ResolveLinks(int pass)
 {
-    for (SGraphSection* section : sections)
-    {
-        if (!section->ResolveLinks(pass))
-            return false;
-    }
+    ForgetPlugIndex();
     for (SGraphBox* box : boxes)
     {
-        if (!box->ResolveLinks(pass))
-            return false;
+        if (box->upPlug && box->upPlug->id != 0)
+            plugIndex.emplace(box->upPlug->id, box->upPlug);
+        for (SGraphPlug* plug : box->plugs)
+        {
+            if (plug->id != 0)
+                plugIndex.emplace(plug->id, plug);
+        }
     }
-    return true;
+    plugIndexed = true;
+    bool resolved = true;
+    for (int i = 0; resolved && i < sections.GetCount(); i++)
+        resolved = sections[i]->ResolveLinks(pass);
+    for (int i = 0; resolved && i < boxes.GetCount(); i++)
+        resolved = boxes[i]->ResolveLinks(pass);
+    ForgetPlugIndex();
+    return resolved;
+}
+
+void SGraphBoard::ForgetPlugIndex()
+{
+    if (!plugIndexed && plugIndex.empty())
+        return;
+    // Swapped out rather than cleared: clearing walks every bucket, which a
+    // large document's deletion would pay once per plug, and the buckets
+    // would stay allocated.
+    std::unordered_map<int, SGraphPlug*>().swap(plugIndex);
+    plugIndexed = false;
 }
 
 bool SGraphBoard::FinishLoad()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unordered_map>
+
 #include "core/SArray.h"
 #include "core/SString.h"
 #include "core/Types.h"
@@ -121,8 +123,10 @@ public:
     // Deletes the selected boxes and empties the selection.
     void DeleteSelected();
     // Unlinks and deletes each box still in the board, asking and telling
-    // nothing.
+    // nothing; they also leave the selection and the focus.
     void RemoveBoxes(const SArray<SGraphBox*>& list);
+    // Removes every link to and from the box's plugs.
+    void DetachBox(SGraphBox* box);
 
     // --- Selection ------------------------------------------------------------
     void GetSelectedIds(SArray<int>* out) const;
@@ -188,7 +192,16 @@ public:
     int Snap(int v) const;
     bool IsTreeMode() const;
 
+    // Drops the identifier index of a running link pass; every plug that
+    // dies calls it.
+    void ForgetPlugIndex();
+
 private:
+    // While a link pass runs, the first plug of each identifier in board
+    // order, so that resolving a document's links takes linear time.
+    std::unordered_map<int, SGraphPlug*> plugIndex;
+    bool plugIndexed = false;
+
     // Gives identifiers to the boxes and plugs loaded without one and moves
     // the counter past every identifier in use; false when two share one or
     // the counter would overflow.

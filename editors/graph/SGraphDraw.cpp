@@ -1,7 +1,11 @@
 // Drawing of the graph document. Everything here paints what the portable
 // part decided: places, anchors, culling and colours.
+#include <d2d1_1.h>
+
 #include <algorithm>
 
+#include "editors/SDiagramBoard.h"
+#include "editors/SGuiDiagram.h"
 #include "editors/graph/SGraphBoard.h"
 #include "editors/graph/SGraphBox.h"
 #include "editors/graph/SGraphPlug.h"
@@ -59,6 +63,7 @@ void SGraphSection::Draw(SGpu* gpu, int index, int x, bool header)
             const REC2 lead = {x - GRAPH_SECTION_GAP, 0, GRAPH_SECTION_GAP, GRAPH_HEADER_HEIGHT + body.h};
             gpu->FillRectangle(&lead, SECTION_GAP_COLOR);
         }
+        int textTop = body.y + body.h;
         SFont* font = owner ? owner->GetDescriptionFont() : nullptr;
         if (!description.IsEmpty() && font)
         {
@@ -67,9 +72,10 @@ void SGraphSection::Draw(SGpu* gpu, int index, int x, bool header)
             SFont* previous = gpu->m_font;
             gpu->m_font = font;
             const REC2 area = {body.x + 4, body.y, std::max(body.w - 8, 0), std::max(body.h - 8, 0)};
-            gpu->DrawParagraphs(description, &area, nullptr);
+            textTop = gpu->DrawParagraphs(description, &area, nullptr).y;
             gpu->m_font = previous;
         }
+        DrawDiagram(gpu, body, textTop);
         return;
     }
     const REC2 band = {x, 0, w, GRAPH_HEADER_HEIGHT};
@@ -86,6 +92,21 @@ void SGraphSection::Draw(SGpu* gpu, int index, int x, bool header)
     const REC2 grip2 = {x + w + 6, 0, 2, GRAPH_HEADER_HEIGHT};
     gpu->FillRectangle(&grip1, SECTION_GRIP_COLOR);
     gpu->FillRectangle(&grip2, SECTION_GRIP_COLOR);
+}
+
+void SGraphSection::DrawDiagram(SGpu* gpu, const REC2& body, int textTop)
+{
+    SGuiDiagram* control = owner ? owner->GetSectionDiagram() : nullptr;
+    // Every paint loads the diagram again: the control holds one at a time.
+    if (!control || !HasDiagramBoxes() || !control->LoadDocument(&diagram) || !control->m_board)
+        return;
+    SDiagramBoard* diagramBoard = control->m_board;
+    const VEC2 offset = GetDiagramOffset(body.x, body.w, textTop, SDiagramBoard::GetBounds(diagramBoard->m_boxes));
+    diagramBoard->m_scrollX = offset.x;
+    diagramBoard->m_scrollY = offset.y;
+    gpu->PushClip(&body);
+    diagramBoard->Draw(gpu, true);
+    gpu->PopClip();
 }
 
 void SGraphBox::Draw(SGpu* gpu)
@@ -186,18 +207,38 @@ void SGraphBox::DrawLinks(SGpu* gpu)
     for (SGraphPlug* plug : plugs)
     {
         if (!(skipRight && plug->kind == GRAPH_PLUG_RIGHT))
-            plug->DrawLinks(gpu, false, true);
+            plug->DrawLinks(gpu, nullptr, false, true);
     }
     if (upPlug)
-        upPlug->DrawLinks(gpu, false, true);
+        upPlug->DrawLinks(gpu, nullptr, false, true);
 }
 
-void SGraphPlug::DrawLinks(SGpu* gpu, bool noCull, bool curved)
+void SGraphPlug::DrawLinks(SGpu* gpu, const VEC2* point, bool noCull, bool curved)
 {
     if (!board || !owner)
         return;
     const VEC2 view = board->GetViewOffset();
     const REC2 area = board->GetLinkCullArea();
+    if (point)
+    {
+        const GRAPH_PENDING_LINK link = GetPendingLink(*point);
+        if (!noCull && IsLinkCulled(link.from, link.to, area))
+            return;
+        gpu->DrawLine(link.from.x, link.from.y, link.to.x, link.to.y, link.colour, LINK_WIDTH);
+        gpu->FillTriangle(link.tip, link.corner1, link.corner2, owner->GetArrowColor());
+        gpu->DrawTriangle(link.tip, link.corner1, link.corner2, link.colour, 1.0f);
+        if (link.inputDot)
+        {
+            ID2D1DeviceContext* context = gpu->GetDeviceContext();
+            ID2D1SolidColorBrush* brush = context ? gpu->GetBrush(link.colour) : nullptr;
+            if (brush)
+            {
+                const D2D1_ELLIPSE dot = D2D1::Ellipse(D2D1::Point2F(link.to.x + 0.5f, link.to.y + 0.5f), 3.0f, 3.0f);
+                context->FillEllipse(dot, brush);
+            }
+        }
+        return;
+    }
     const VEC2 from = Plus(GetAnchor(), view);
     for (int i = 0; i < targets.GetCount(); i++)
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
@@ -43,20 +44,53 @@ int ClampToInt(int64_t v)
 
 // --- Deletion -------------------------------------------------------------------
 
+void SGraphBoard::DetachBox(SGraphBox* box)
+{
+    // Every link has both ends' lists, so the box's own plugs name every
+    // link that touches it: no other box needs to be searched.
+    if (box->upPlug)
+        box->upPlug->DetachAll();
+    for (SGraphPlug* plug : box->plugs)
+        plug->DetachAll();
+}
+
 void SGraphBoard::RemoveBoxes(const SArray<SGraphBox*>& list)
 {
-    for (SGraphBox* box : list)
+    if (list.IsEmpty())
+        return;
+    // One pass over the board whatever the list's size: deleting thousands
+    // of boxes must not search the board for each of them. A sorted copy of
+    // the list answers "is it leaving" without an allocation per box.
+    std::vector<SGraphBox*> leaving(list.begin(), list.end());
+    std::sort(leaving.begin(), leaving.end());
+    auto isLeaving = [&](SGraphBox* box) { return std::binary_search(leaving.begin(), leaving.end(), box); };
+    SArray<SGraphBox*> removed;
+    int kept = 0;
+    for (int i = 0; i < boxes.GetCount(); i++)
     {
-        if (boxes.Find(box) < 0)
-            continue;
-        for (int i = 0; i < boxes.GetCount(); i++)
-            boxes[i]->UnlinkBox(box);
-        selection.RemoveValue(box);
-        if (focus == box)
-            focus = nullptr;
-        boxes.RemoveValue(box);
-        delete box;
+        SGraphBox* box = boxes[i];
+        if (isLeaving(box))
+        {
+            DetachBox(box);
+            removed.Add(box);
+        }
+        else
+            boxes[kept++] = box;
     }
+    if (removed.IsEmpty())
+        return;
+    boxes.SetCount(kept);
+    kept = 0;
+    for (int i = 0; i < selection.GetCount(); i++)
+    {
+        if (!isLeaving(selection[i]))
+            selection[kept++] = selection[i];
+    }
+    selection.SetCount(kept);
+    if (focus && isLeaving(focus))
+        focus = nullptr;
+    for (SGraphBox* box : removed)
+        delete box;
 }
 
 bool SGraphBoard::DeleteBox(SGraphBox* box, bool ask)
@@ -81,10 +115,18 @@ int SGraphBoard::DeleteBoxes(const SArray<SGraphBox*>& list)
         return 0;
     // Only the boxes the board lets go are recorded: undo must not bring back
     // a second copy of a box that stayed.
+    // A box named twice is asked and deleted once.
+    std::vector<SGraphBox*> onBoard(boxes.begin(), boxes.end());
+    std::sort(onBoard.begin(), onBoard.end());
+    std::vector<bool> taken(onBoard.size(), false);
     SArray<SGraphBox*> allowed;
     for (SGraphBox* box : list)
     {
-        if (boxes.Find(box) >= 0 && allowed.Find(box) < 0 && CanDeleteBox(box))
+        const auto at = std::lower_bound(onBoard.begin(), onBoard.end(), box);
+        if (at == onBoard.end() || *at != box || taken[static_cast<size_t>(at - onBoard.begin())])
+            continue;
+        taken[static_cast<size_t>(at - onBoard.begin())] = true;
+        if (CanDeleteBox(box))
             allowed.Add(box);
     }
     if (owner && (owner->GetGraphOptions() & GRAPH_OPTION_UNDO) && !allowed.IsEmpty())
@@ -106,18 +148,18 @@ int SGraphBoard::DeleteBoxes(const SArray<SGraphBox*>& list)
             OnUndoRecord(record);
         }
     }
-    int count = 0;
+    // Each box is told of and unlinked in the list's order; all leave the
+    // board in one pass afterwards, so a hook still finds the earlier ones
+    // listed, without links, and never a deleted box.
     for (SGraphBox* box : allowed)
     {
-        if (boxes.Find(box) < 0)
-            continue;
         OnDeleteBox(box);
-        if (DeleteBox(box, false))
-            count++;
+        DetachBox(box);
     }
+    RemoveBoxes(allowed);
     AutoArrange(nullptr, false, false);
     OnBoxesDeleted();
-    return count;
+    return allowed.GetCount();
 }
 
 void SGraphBoard::DeleteSelected()

@@ -13,6 +13,7 @@ class SGraphSection;
 class SGraphUndo;
 #ifdef _WIN32
 class SFont;
+class SGuiDiagram;
 #endif
 
 // Option bits of the graph editor's option word.
@@ -129,6 +130,9 @@ public:
     // The Courier New font that section descriptions are drawn in; the rest
     // of the document is drawn in the renderer's current font.
     virtual SFont* GetDescriptionFont() = 0;
+    // The diagram control, never shown, that section diagrams are loaded
+    // into to be drawn; null when the owner has none.
+    virtual SGuiDiagram* GetSectionDiagram() = 0;
 #endif
 
 private:

@@ -1,5 +1,9 @@
 #include "editors/graph/SGraphPlug.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "core/SJsonValue.h"
@@ -44,7 +48,11 @@ SGraphPlug::SGraphPlug(SGraphBox* ownerBox)
 {
 }
 
-SGraphPlug::~SGraphPlug() = default;
+SGraphPlug::~SGraphPlug()
+{
+    if (board)
+        board->ForgetPlugIndex();
+}
 
 bool SGraphPlug::Load(const SJsonObj* object)
 {
@@ -88,9 +96,12 @@ bool SGraphPlug::Save(SJsonObj* object, const SArray<SGraphBox*>& set, bool full
     if (!targets.IsEmpty())
     {
         SJsonArray* array = object->SetArray("trgs");
+        // Saving the whole document: every target is in the set, and asking
+        // the set for each would make the save quadratic.
+        const bool wholeBoard = board && &set == &board->boxes;
         for (const SGraphPlug* target : targets)
         {
-            if (full || set.Find(target->box) >= 0)
+            if (full || wholeBoard || set.Find(target->box) >= 0)
                 array->items.Add(new SJsonValue(static_cast<int64_t>(target->id)));
         }
     }
@@ -285,4 +296,33 @@ uint32_t SGraphPlug::GetLinkDrawColor(int index) const
         return focused ? owner->GetFocusColor() : owner->GetSelectionColor();
     }
     return linkColors[index] == GRAPH_LINK_DEFAULT_COLOR ? owner->GetLinkColor() : linkColors[index];
+}
+
+GRAPH_PENDING_LINK SGraphPlug::GetPendingLink(VEC2 point) const
+{
+    GRAPH_PENDING_LINK link = {};
+    const VEC2 view = board ? board->GetViewOffset() : VEC2{0, 0};
+    const float zoom = owner ? owner->GetZoom() : 1.0f;
+    const VEC2 anchor = GetAnchor();
+    link.from = {static_cast<int>((int64_t(anchor.x) + view.x) * zoom),
+                 static_cast<int>((int64_t(anchor.y) + view.y) * zoom)};
+    link.to = {static_cast<int>(std::clamp<int64_t>(int64_t(point.x) + view.x, INT_MIN, INT_MAX)),
+               static_cast<int>(std::clamp<int64_t>(int64_t(point.y) + view.y, INT_MIN, INT_MAX))};
+    link.colour = owner ? owner->GetLinkColor() : 0;
+    if (owner && box->IsSelected())
+        link.colour = box->IsFocused() ? owner->GetFocusColor() : owner->GetSelectionColor();
+    const bool headAtPointer = kind == GRAPH_PLUG_RIGHT || kind == GRAPH_PLUG_BOTTOM_OUT;
+    link.tip = headAtPointer ? link.to : link.from;
+    const VEC2 reference = headAtPointer ? link.from : link.to;
+    const double dx = double(reference.x) - link.tip.x;
+    const double dy = double(reference.y) - link.tip.y;
+    // The sine is taken of the x difference: angle 0 points down the y axis.
+    const double angle = dx == 0 && dy == 0 ? 0.0 : std::atan2(dx, dy);
+    const auto corner = [&](double a) {
+        return VEC2{link.tip.x + static_cast<int>(15 * std::sin(a)), link.tip.y + static_cast<int>(15 * std::cos(a))};
+    };
+    link.corner1 = corner(angle + 0.3);
+    link.corner2 = corner(angle - 0.3);
+    link.inputDot = IsInput();
+    return link;
 }

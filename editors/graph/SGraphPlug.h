@@ -25,6 +25,20 @@ enum
 // Colour of a link drawn in the owner's default link colour.
 constexpr uint32_t GRAPH_LINK_DEFAULT_COLOR = 0xFF000000;
 
+// The pending link of a link drag, in control coordinates: a line from the
+// plug to the pointer and an arrow head (tip and two corners), with a dot at
+// the pointer when the plug is an input.
+struct GRAPH_PENDING_LINK
+{
+    VEC2 from;
+    VEC2 to;
+    VEC2 tip;
+    VEC2 corner1;
+    VEC2 corner2;
+    uint32_t colour;
+    bool inputDot;
+};
+
 // A connector of a graph box. Links are directed, from a source plug to a
 // target plug, and stored on both ends: T is among S's targets exactly when S
 // is among T's sources, and the colour list runs alongside the targets.
@@ -104,12 +118,17 @@ public:
     // colour for the default; the focus or selection colour when either end's
     // box is selected.
     uint32_t GetLinkDrawColor(int index) const;
+    // The pending link from this plug to the point (a board point less the
+    // view offset's share that the caller chose). The arrow head sits at the
+    // pointer for a drag from an output plug, else at the plug.
+    GRAPH_PENDING_LINK GetPendingLink(VEC2 point) const;
 
 #ifdef _WIN32
-    // The stored links, each unless culled (noCull draws all), as curves that
-    // leave the source to the right and enter the target from the left, or
-    // as straight lines.
-    void DrawLinks(SGpu* gpu, bool noCull, bool curved);
+    // Without a point: the stored links, each unless culled (noCull draws
+    // all), as curves that leave the source to the right and enter the
+    // target from the left, or as straight lines. With a point: only the
+    // pending link of a drag to that point, drawn unscaled.
+    void DrawLinks(SGpu* gpu, const VEC2* point, bool noCull, bool curved);
 #endif
 
 private:

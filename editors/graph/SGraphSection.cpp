@@ -1,7 +1,9 @@
 #include "editors/graph/SGraphSection.h"
 
 #include <algorithm>
+#include <climits>
 
+#include "core/SJsonArray.h"
 #include "core/SJsonValue.h"
 #include "editors/graph/SGraphBoard.h"
 
@@ -17,6 +19,21 @@ int SGraphSection::LimitWidth(int value, int grid)
     // would make a column wider than the document can hold.
     const int64_t rounded = (limited + step - 1) / step * step;
     return static_cast<int>(step <= GRAPH_SECTION_MAX_WIDTH ? rounded : limited);
+}
+
+bool SGraphSection::HasDiagramBoxes() const
+{
+    const SJsonObj* diagramBoard = diagram.ReadObject("board");
+    const SJsonArray* diagramBoxes = diagramBoard ? diagramBoard->ReadArray("boxes") : nullptr;
+    return diagramBoxes && !diagramBoxes->IsEmpty(false);
+}
+
+VEC2 SGraphSection::GetDiagramOffset(int x, int w, int textTop, const REC2& bounds)
+{
+    const int64_t dx = int64_t(x) + w / 2 - bounds.w / 2 - bounds.x;
+    const int64_t dy = int64_t(textTop) - bounds.y - bounds.h - 8;
+    return {static_cast<int>(std::clamp<int64_t>(dx, INT_MIN, INT_MAX)),
+            static_cast<int>(std::clamp<int64_t>(dy, INT_MIN, INT_MAX))};
 }
 
 bool SGraphSection::Load(SJsonObj* object)

@@ -47,10 +47,23 @@ public:
     // The width limited to the section limits and rounded up to the grid.
     static int LimitWidth(int width, int grid);
 
+    // Whether the diagram has anything to show: a "board" object whose
+    // "boxes" is a non-empty array.
+    bool HasDiagramBoxes() const;
+    // The diagram board's scroll offset that centres boxes with these bounds
+    // in a column at x of width w, their bottom 8 pixels above textTop.
+    static VEC2 GetDiagramOffset(int x, int w, int textTop, const REC2& bounds);
+
 #ifdef _WIN32
     // One pass of the column with that index whose left edge is at view x:
-    // the body (gap fills, description) or the header band with its name and
-    // grip bars.
+    // the body (gap fills, description, diagram) or the header band with its
+    // name and grip bars.
     void Draw(SGpu* gpu, int index, int x, bool header);
+
+private:
+    // The diagram, loaded into the owner's diagram control, centred above
+    // the text that starts at textTop and clipped to the body. A diagram the
+    // control cannot load is not drawn.
+    void DrawDiagram(SGpu* gpu, const REC2& body, int textTop);
 #endif
 };

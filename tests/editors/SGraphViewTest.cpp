@@ -67,3 +67,19 @@ TEST(GraphViewTest, BoardPointsAndGridRemainders)
     for (const Row& row : {Row{13, 8, 5}, Row{-13, 8, -5}, Row{13, 0, 0}, Row{13, -4, 0}, Row{7, 1, 0}})
         EXPECT_EQ(SGraphGridRemainder(row.d, row.grid), row.remainder) << row.d << " " << row.grid;
 }
+
+// The free end of a pending link at a zoom: with the offset added back it is
+// about the pointer's control position, (last + offset) x zoom.
+TEST(GraphViewTest, PendingLinkEnd)
+{
+    struct Row
+    {
+        int last;
+        float zoom;
+        int offset;
+        int end;
+    };
+    for (const Row& row : {Row{100, 1.0f, 7, 100}, Row{100, 0.5f, 0, 50}, Row{100, 0.5f, 10, 44}, Row{-100, 0.5f, 0, -50},
+                           Row{1000, 0.25f, -20, 264}})
+        EXPECT_EQ(SGraphPendingLinkEnd(row.last, row.zoom, row.offset), row.end) << row.last << " " << row.zoom;
+}

@@ -264,6 +264,18 @@ TEST_F(GuiGraphTest, ADragMovesABoxWithOneRecord)
     EXPECT_EQ(box->y, 216);
 }
 
+// A box pasted at board point (260, 240), selected and focused; resizable
+// when asked. Returns it.
+SGraphBox* PasteBox(SGuiGraph* g, bool resizable)
+{
+    const char* plain = R"({"signature":"XlitmvwZ","boxes":[{"type":0,"id":1,"name":"P","x":0,"y":0}]})";
+    const char* note =
+        R"({"signature":"XlitmvwZ","boxes":[{"type":0,"id":1,"resize":true,"width":96,"height":64,"x":0,"y":0}]})";
+    const VEC2 at = {260, 240};
+    EXPECT_TRUE(g->m_board->Paste(&at, resizable ? note : plain));
+    return g->m_board->focus;
+}
+
 // Edits that free boxes do nothing while a drag holds pointers to them; the
 // drag then ends normally.
 TEST_F(GuiGraphTest, EditsDuringADragDoNothing)
@@ -273,53 +285,163 @@ TEST_F(GuiGraphTest, EditsDuringADragDoNothing)
     struct Row
     {
         const char* name;
-        int mode;  // a link drag from plug 11, a move of box 1 or a resize of the first section
+        int mode;  // a link drag from plug 11, a move or resize of the box prepared, a resize of the first section
+        SGraphBox* (*prepare)(SGuiGraph*);  // the box to press on; null: box 1
         void (*edit)(SGuiGraph*);
     };
     const Row rows[] = {
-        {"move, Delete", DIAGRAM_MODE_MOVE, [](SGuiGraph* g) { g->OnEvent(CTRL_EVENT_KEYDOWN, VK_DELETE, 0, nullptr); }},
-        {"move, Cut", DIAGRAM_MODE_MOVE, [](SGuiGraph* g) { g->Cut(); }},
-        {"move, Undo", DIAGRAM_MODE_MOVE, [](SGuiGraph* g) { g->Undo(); }},
-        {"move, menu Delete", DIAGRAM_MODE_MOVE,
+        {"move, Delete", DIAGRAM_MODE_MOVE, nullptr,
+         [](SGuiGraph* g) { g->OnEvent(CTRL_EVENT_KEYDOWN, VK_DELETE, 0, nullptr); }},
+        {"move, Cut", DIAGRAM_MODE_MOVE, nullptr, [](SGuiGraph* g) { g->Cut(); }},
+        {"move, Undo", DIAGRAM_MODE_MOVE, nullptr, [](SGuiGraph* g) { g->Undo(); }},
+        {"move, menu Delete", DIAGRAM_MODE_MOVE, nullptr,
          [](SGuiGraph* g) { g->OnNotify(&g->m_menuBoxPopup, CTRL_NOTIFY_MENU_COMMAND, GRAPH_CMD_DELETE, 0, nullptr); }},
-        {"link, Cut of the source's box", DIAGRAM_MODE_LINK,
+        {"move of a pasted box, Undo of the paste", DIAGRAM_MODE_MOVE,
+         [](SGuiGraph* g) { return PasteBox(g, false); }, [](SGuiGraph* g) { g->Undo(); }},
+        {"resize of a pasted box, Undo of the paste", GRAPH_MODE_BOX_RESIZE,
+         [](SGuiGraph* g) { return PasteBox(g, true); }, [](SGuiGraph* g) { g->Undo(); }},
+        {"link, Cut of the source's box", DIAGRAM_MODE_LINK, nullptr,
          [](SGuiGraph* g) {
              SArray<SGraphBox*> list;
              list.Add(g->m_board->FindBoxById(1));
              g->m_board->ApplySelection(list, list[0]);
              g->Cut();
          }},
-        {"link, SelectAll then Delete", DIAGRAM_MODE_LINK, [](SGuiGraph* g) { g->SelectAll(); g->Delete(); }},
-        {"section resize, Delete of a box right of the edge", GRAPH_MODE_SECTION_RESIZE,
+        {"link, SelectAll then Delete", DIAGRAM_MODE_LINK, nullptr, [](SGuiGraph* g) { g->SelectAll(); g->Delete(); }},
+        {"section resize, Delete of a box right of the edge", GRAPH_MODE_SECTION_RESIZE, nullptr,
          [](SGuiGraph* g) {
              SArray<SGraphBox*> list;
              list.Add(g->m_board->FindBoxById(2));
              g->m_board->ApplySelection(list, list[0]);
              g->OnEvent(CTRL_EVENT_KEYDOWN, VK_DELETE, 0, nullptr);
          }},
+        {"section resize, Redo of the deletion of a box right of the edge", GRAPH_MODE_SECTION_RESIZE,
+         [](SGuiGraph* g) {
+             SArray<SGraphBox*> list;
+             list.Add(g->m_board->FindBoxById(2));
+             g->m_board->ApplySelection(list, list[0]);
+             g->Delete();
+             g->Undo();
+             EXPECT_NE(g->m_board->FindBoxById(2), nullptr);
+             return g->m_board->FindBoxById(1);
+         },
+         [](SGuiGraph* g) { g->Redo(); }},
     };
     for (const Row& row : rows)
     {
         Load(graph, GRAPH);
-        SGraphBox* box = Box(1);
-        SGraphPlug* plug = box->plugs[0];
+        SGraphBox* box = row.prepare ? row.prepare(graph) : Box(1);
+        ASSERT_NE(box, nullptr) << row.name;
+        const int count = graph->m_board->boxes.GetCount();
+        SGraphPlug* plug = Box(1)->plugs[0];
         VEC2 press = {box->outer.x + 8, box->outer.y + 8};
         if (row.mode == DIAGRAM_MODE_LINK)
             press = {box->body.x + plug->rect.x + plug->rect.w / 2, box->body.y + plug->rect.y + plug->rect.h / 2};
         else if (row.mode == GRAPH_MODE_SECTION_RESIZE)
             press = {203, 20};
+        else if (row.mode == GRAPH_MODE_BOX_RESIZE)
+            press = {box->outer.x + box->outer.w - 3, box->outer.y + box->outer.h - 3};
         Send(graph, CTRL_EVENT_LDOWN, press);
-        Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 20, press.y + 16});
+        if (row.mode != GRAPH_MODE_BOX_RESIZE && row.mode != GRAPH_MODE_SECTION_RESIZE)
+            Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 20, press.y + 16});
         ASSERT_EQ(graph->m_mode, row.mode) << row.name;
         row.edit(graph);
         graph->OnEvent(CTRL_EVENT_TIMER, 0, 0, nullptr);
         Send(graph, CTRL_EVENT_CAPTURE_MOVE, {press.x + 28, press.y + 24});
         Send(graph, CTRL_EVENT_LUP, {press.x + 28, press.y + 24});
         EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE) << row.name;
-        EXPECT_EQ(graph->m_board->boxes.GetCount(), 3) << row.name;
+        EXPECT_EQ(graph->m_board->boxes.GetCount(), count) << row.name;
         EXPECT_EQ(CountRecords(*graph, GRAPH_UNDO_MOVEBOX), row.mode == DIAGRAM_MODE_MOVE ? 1 : 0) << row.name;
     }
     SAllocSetFreedFill(false);
+}
+
+// The resize grip applies a width of at least 50 px and a height of at least
+// 30 px, each rounded down to the grid; a smaller one leaves that side and
+// keeps its motion for later.
+TEST_F(GuiGraphTest, ABoxResizeKeepsItsLimitsAndTheGrid)
+{
+    Build(false);
+    Load(graph, GRAPH);
+    SGraphBox* box = PasteBox(graph, true);
+    ASSERT_NE(box, nullptr);
+    const VEC2 grip = {box->outer.x + box->outer.w - 3, box->outer.y + box->outer.h - 3};
+    Send(graph, CTRL_EVENT_LDOWN, grip);
+    ASSERT_EQ(graph->m_mode, GRAPH_MODE_BOX_RESIZE);
+    struct Step
+    {
+        VEC2 by;  // pointer motion since the press
+        int width;
+        int height;
+    };
+    const Step steps[] = {
+        {{13, 19}, 104, 80},   // 96 + 13 -> 104 (5 kept), 64 + 19 -> 80 (3 kept)
+        {{21, 27}, 112, 88},   // the kept 5 and 3 count toward the next motion
+        {{-40, -32}, 56, 32},  // 56 less on both sides
+        {{-48, -40}, 56, 32},  // 48 and 24 would be below 50 and 30: nothing changes
+    };
+    for (const Step& step : steps)
+    {
+        Send(graph, CTRL_EVENT_CAPTURE_MOVE, {grip.x + step.by.x, grip.y + step.by.y});
+        EXPECT_EQ(box->width, step.width) << step.by.x;
+        EXPECT_EQ(box->height, step.height) << step.by.y;
+    }
+    Send(graph, CTRL_EVENT_LUP, {grip.x - 48, grip.y - 40});
+    EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE);
+}
+
+// A double click on a section's right edge fits its width: to its boxes
+// without a text or diagram, to at least 448 px with a text, to a diagram
+// wider than that; the boxes right of the edge move along.
+TEST_F(GuiGraphTest, ADoubleClickOnTheEdgeFitsTheSectionWidth)
+{
+    Build(false);
+    struct Row
+    {
+        const char* what;
+        const char* text;
+        bool diagram;
+    };
+    const Row rows[] = {
+        {"nothing but boxes", "", false},
+        {"a text", "Notes", false},
+        {"a text and a diagram wider than 448 px", "Notes", true},
+    };
+    for (const Row& row : rows)
+    {
+        Load(graph, GRAPH);
+        SGraphSection* section = graph->m_board->sections[0];
+        section->description = row.text;
+        if (row.diagram)
+        {
+            std::unique_ptr<SJsonObj> diagram = ParseJson(DiagramDocument({{1, 0, 0}, {2, 600, 40}}, {}));
+            ASSERT_TRUE(diagram);
+            section->diagram.CopyFrom(diagram.get());
+        }
+        Send(graph, CTRL_EVENT_LDBLCLK, {203, 20});
+        const int width = section->width;
+        EXPECT_EQ(width % 8, 0) << row.what;
+        EXPECT_EQ(Box(2)->x, 300 + width - 200) << row.what;
+        if (row.diagram)
+        {
+            ASSERT_NE(graph->m_diagram.m_board, nullptr);
+            const REC2 bounds = SDiagramBoard::GetBounds(graph->m_diagram.m_board->m_boxes);
+            EXPECT_GE(width, bounds.w + 8) << row.what;
+            EXPECT_LT(width, bounds.w + 16) << row.what;
+        }
+        else if (*row.text)
+        {
+            EXPECT_EQ(width, 448) << row.what;
+        }
+        else
+        {
+            // Narrower, but the boxes left of the edge still fit.
+            EXPECT_LT(width, 200) << row.what;
+            EXPECT_GE(width, 128) << row.what;
+            for (int id : {1, 3})
+                EXPECT_LE(Box(id)->outer.x + Box(id)->outer.w + 8, width) << row.what << " box " << id;
+        }
+    }
 }
 
 // ClearDocument during a drag ends it and forgets every pointer into the
@@ -575,6 +697,27 @@ TEST_F(GuiGraphTest, TheSectionDialogAnswersWhetherAnythingChanged)
             EXPECT_TRUE(run.name == row.edit) << run.name.GetText();
     }
     SAllocSetFreedFill(false);
+}
+
+// A double click on a section header edits the section in the dialog, which
+// saves its placement under the name the control was given; the edited name
+// comes back to the section.
+TEST_F(GuiGraphTest, TheHeaderOpensTheSectionDialogWithTheControlsPlacement)
+{
+    Build(false);
+    Load(graph, GRAPH);
+    const std::string value = "Section" + std::to_string(GetCurrentProcessId());
+    graph->m_sectionPlacement = ("KandrelTests:GraphTest:" + value).c_str();
+    g_dialogName = "Renamed";
+    SetTimer(nullptr, 0, 50, CloseSectionDialog);
+    Send(graph, CTRL_EVENT_LDBLCLK, {100, 20});
+    g_dialogName = nullptr;
+    EXPECT_TRUE(graph->m_board->sections[0]->name == "Renamed") << graph->m_board->sections[0]->name.GetText();
+    DWORD size = 0;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, "Software\\KandrelTests\\GraphTest", value.c_str(), RRF_RT_REG_SZ,
+                           nullptr, nullptr, &size),
+              ERROR_SUCCESS);
+    RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\KandrelTests\\GraphTest", value.c_str());
 }
 
 // Boxes far from the origin are centred in the diagram area; a diagram

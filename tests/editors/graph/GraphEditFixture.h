@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,16 @@ public:
     bool refusePaste = false;
     int focusCalls = 0;
     SGraphBox* lastFocus = nullptr;
+    std::function<void(SGraphBox*)> onDeleteBox;
 
     bool CanDeleteBoxes(const SArray<SGraphBox*>&) override { return !refuseDeleteAll; }
     bool CanDeleteBox(SGraphBox* box) override { return box->id != refuseDeleteId; }
     bool CanPasteBox(SGraphBox*) override { return !refusePaste; }
+    void OnDeleteBox(SGraphBox* box) override
+    {
+        if (onDeleteBox)
+            onDeleteBox(box);
+    }
     void OnFocusChanged(SGraphBox* focused) override
     {
         focusCalls++;

@@ -84,6 +84,9 @@ public:
 #ifdef _WIN32
     SFont* descriptionFont = nullptr;
     SFont* GetDescriptionFont() override { return descriptionFont; }
+    // The drawing tests give it one.
+    SGuiDiagram* sectionDiagram = nullptr;
+    SGuiDiagram* GetSectionDiagram() override { return sectionDiagram; }
 #endif
 };
 

@@ -290,3 +290,35 @@ TEST(SGraphDocument, LoadedNumbersAreLimited)
     EXPECT_EQ(GRAPH_MAX_POSITION, moved.boxes[0]->x);
     EXPECT_EQ(0, moved.boxes[0]->y);
 }
+
+// Looking boxes up by identifier gives the same answers for a few
+// identifiers (a scan each) as for many (an index): the first box of a
+// shared identifier, and false at the first identifier no box has, with the
+// boxes before it given.
+TEST(SGraphDocument, FindBoxesByIdsFewOrMany)
+{
+    GraphTestOwner owner;
+    SGraphBoard board(&owner);
+    std::vector<SGraphBox*> made;
+    for (int i = 0; i < 12; i++)
+        made.push_back(AddBox(&board, i * 10, 0));
+    made[5]->id = made[3]->id;
+    for (int count : {3, 12})
+    {
+        SArray<int> ids;
+        for (int i = count - 1; i >= 0; i--)
+            ids.Add(made[i]->id);
+        SArray<SGraphBox*> found;
+        EXPECT_TRUE(board.FindBoxesByIds(ids, &found)) << count;
+        ASSERT_EQ(count, found.GetCount());
+        for (int i = 0; i < count; i++)
+        {
+            SGraphBox* expected = made[count - 1 - i] == made[5] ? made[3] : made[count - 1 - i];
+            EXPECT_EQ(expected, found[i]) << count << " " << i;
+        }
+        ids.InsertAt(999, 1);
+        found.SetCount(0);
+        EXPECT_FALSE(board.FindBoxesByIds(ids, &found)) << count;
+        EXPECT_EQ(1, found.GetCount()) << count;
+    }
+}

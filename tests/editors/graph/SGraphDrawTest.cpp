@@ -3,6 +3,9 @@
 #include <d2d1_1.h>
 #include <gtest/gtest.h>
 
+#include "core/SJsonObj.h"
+#include "editors/SDiagramBoard.h"
+#include "editors/SGuiDiagram.h"
 #include "platform/SFont.h"
 #include "platform/SGpu.h"
 #include "platform/SGpuApp.h"
@@ -22,6 +25,39 @@ bool Shows(const TargetPixels& pixels, int x, int y, uint32_t colour)
            std::abs(pixels.Blue(x, y) - blue) <= 2;
 }
 
+// Where a diagram's boxes (fill 0x575027, outline 0x433E1E) show between
+// columns left and right; w 0 when nowhere.
+REC2 DiagramInk(const TargetPixels& pixels, int left, int right)
+{
+    int x0 = right, y0 = pixels.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < pixels.height; y++)
+    {
+        for (int x = left; x < right; x++)
+        {
+            if (Shows(pixels, x, y, 0x575027) || Shows(pixels, x, y, 0x433E1E))
+            {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    return x1 < 0 ? REC2{0, 0, 0, 0} : REC2{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Gives the section a diagram of a box of the given type at (x, 7000) and
+// one of type 0 at (x + 120, 7000).
+void SetSectionDiagram(SGraphSection* section, int type, int x)
+{
+    const std::string text = R"({"board":{"nextid":3,"boxes":[{"type":)" + std::to_string(type) +
+                             R"(,"id":1,"x":)" + std::to_string(x) + R"(,"y":7000},{"type":0,"id":2,"x":)" +
+                             std::to_string(x + 120) + R"(,"y":7000}],"links":[]}})";
+    SJsonObj json;
+    ASSERT_TRUE(json.Parse(text.c_str()));
+    section->diagram.CopyFrom(&json);
+}
+
 // A 400 x 300 off-screen renderer showing a board whose owner's cell covers
 // it; the renderer's current font is the toolkit's regular font.
 class GraphDrawTest : public testing::Test
@@ -31,6 +67,7 @@ protected:
     SGraphBoard board{&owner};
     SGpu gpu;
     SFont courier;
+    SGuiDiagram diagram;
 
     void SetUp() override
     {
@@ -41,6 +78,8 @@ protected:
         owner.cellRect = {0, 0, 400, 300};
         owner.innerRect = {0, 0, 400, 300};
         owner.descriptionFont = &courier;
+        ASSERT_TRUE(diagram.Create(0));
+        owner.sectionDiagram = &diagram;
     }
 
     TargetPixels DrawBoard()
@@ -119,4 +158,64 @@ TEST_F(GraphDrawTest, LinkCrossingTheViewIsDrawn)
         }
     }
     EXPECT_GT(lit, 300);
+}
+
+// A section's diagram is centred in its column with its bottom 8 pixels above
+// the description, or above the bottom of the view without one.
+TEST_F(GraphDrawTest, SectionDiagramIsCentredAboveTheText)
+{
+    for (const char* text : {"", "Notes about this column"})
+    {
+        board.Clear();
+        SGraphSection* section = board.InsertSection(nullptr);
+        section->description = text;
+        SetSectionDiagram(section, 0, 5000);
+        const TargetPixels pixels = DrawBoard();
+
+        // The diagram control still holds the diagram the paint loaded.
+        ASSERT_NE(diagram.m_board, nullptr);
+        const REC2 bounds = SDiagramBoard::GetBounds(diagram.m_board->m_boxes);
+        const REC2 ink = DiagramInk(pixels, 0, 256);
+        ASSERT_GT(ink.w, 0) << text;
+        EXPECT_LE(std::abs(ink.w - bounds.w), 1) << text;
+        EXPECT_LE(std::abs(ink.x + ink.w / 2 - 128), 1) << text;
+        int textTop = 300;
+        if (*text)
+        {
+            // The first row of the description's grey ink.
+            textTop = -1;
+            for (int y = 40; y < 300 && textTop < 0; y++)
+            {
+                for (int x = 4; x < 252 && textTop < 0; x++)
+                {
+                    if (pixels.Red(x, y) > 0x40 && pixels.Red(x, y) == pixels.Blue(x, y))
+                        textTop = y;
+                }
+            }
+            ASSERT_GT(textTop, ink.y + ink.h) << text;
+            // The ink starts a little below the top of the text's rectangle.
+            EXPECT_LE(textTop - (ink.y + ink.h + 8), 6);
+            EXPECT_GE(textTop - (ink.y + ink.h + 8), 0);
+        }
+        else
+        {
+            EXPECT_EQ(ink.y + ink.h, textTop - 8);
+        }
+    }
+}
+
+// A diagram the control cannot load (a box type it does not build) is not
+// drawn, also right after a column whose diagram was drawn.
+TEST_F(GraphDrawTest, UnloadableDiagramIsNotDrawn)
+{
+    SGraphSection* good = board.InsertSection(nullptr);
+    SGraphSection* bad = board.InsertSection(nullptr);
+    good->width = 128;
+    bad->width = 128;
+    SetSectionDiagram(good, 0, 0);
+    SetSectionDiagram(bad, 7, 0);
+    const TargetPixels pixels = DrawBoard();
+    EXPECT_GT(DiagramInk(pixels, 0, 128).w, 0);
+    EXPECT_EQ(DiagramInk(pixels, 136, 264).w, 0);
+    EXPECT_EQ(diagram.m_board, nullptr);
 }

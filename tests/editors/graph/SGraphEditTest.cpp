@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -340,4 +341,60 @@ TEST(SGraphDelete, DeletedBoxLeavesSelectionAndFocus)
     EXPECT_EQ(a, f.board.selection[0]);
     EXPECT_TRUE(F::Right(a)->targets.IsEmpty());
     EXPECT_EQ(-1, f.owner.GetUndoStack().GetIndex());
+}
+
+// Deleting many boxes at once: each allowed box is told of in the list's
+// order; while a hook runs, every box the board lists is alive (the earlier
+// ones without links); the survivors keep their order, their links among
+// themselves and their place in the selection.
+TEST(SGraphDelete, DeleteBoxesKeepsTheBoardSoundForEveryHook)
+{
+    EditFixture f;
+    SGraphBox* a = f.Box(0, 0);
+    SGraphBox* b = f.Box(100, 0);
+    SGraphBox* c = f.Box(200, 0);
+    SGraphBox* d = f.Box(300, 0);
+    SGraphBox* e = f.Box(400, 0);
+    F::Child(a, b);
+    F::Child(b, c);
+    F::Child(c, d);
+    F::Child(a, e);
+    F::Centre(d)->Link(F::Centre(b), false);
+    f.board.SetSelection(F::List({e, d, c, b, a}), c, false);
+    f.board.refuseDeleteId = c->id;
+    std::vector<int> told;
+    f.board.onDeleteBox = [&](SGraphBox* box) {
+        told.push_back(box->id);
+        // Every link the listed boxes hold ends at a listed box; a box told
+        // of earlier holds none.
+        for (SGraphBox* listed : f.board.boxes)
+        {
+            const bool toldBefore = listed != box && std::find(told.begin(), told.end(), listed->id) != told.end();
+            for (SGraphPlug* plug : listed->plugs)
+            {
+                EXPECT_FALSE(toldBefore && !(plug->targets.IsEmpty() && plug->sources.IsEmpty()));
+                for (SGraphPlug* end : plug->targets)
+                    EXPECT_GE(f.board.boxes.Find(end->box), 0);
+            }
+        }
+    };
+    SGraphBox outsider;
+    const int ids[3] = {d->id, b->id, c->id};
+    EXPECT_EQ(2, f.board.DeleteBoxes(F::List({d, &outsider, b, d, c})));
+    EXPECT_EQ((std::vector<int>{ids[0], ids[1]}), told);
+    ASSERT_EQ(3, f.board.boxes.GetCount());
+    EXPECT_EQ(a, f.board.boxes[0]);
+    EXPECT_EQ(ids[2], f.board.boxes[1]->id);
+    EXPECT_EQ(e, f.board.boxes[2]);
+    ASSERT_EQ(3, f.board.selection.GetCount());
+    EXPECT_EQ(e, f.board.selection[0]);
+    EXPECT_EQ(c, f.board.selection[1]);
+    EXPECT_EQ(a, f.board.selection[2]);
+    EXPECT_EQ(c, f.board.focus);
+    // The refused box lost its links to the deleted ones only.
+    EXPECT_TRUE(F::Left(c)->sources.IsEmpty());
+    EXPECT_TRUE(F::Right(c)->targets.IsEmpty());
+    ASSERT_EQ(1, F::Right(a)->targets.GetCount());
+    EXPECT_EQ(F::Left(e), F::Right(a)->targets[0]);
+    EXPECT_EQ(1, F::Left(e)->sources.GetCount());
 }

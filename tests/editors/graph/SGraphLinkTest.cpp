@@ -268,3 +268,58 @@ TEST(SGraphLink, Anchors)
         EXPECT_EQ(row.anchor.y, anchor.y) << "kind " << row.plug->kind;
     }
 }
+
+// The pending link of a drag runs from the plug's anchor, scaled by the zoom,
+// to the unscaled point. The head sits at the pointer for an output plug and
+// at the plug for an input, where a dot also marks the pointer.
+TEST(SGraphLink, PendingLinkHead)
+{
+    GraphTestOwner owner;
+    SGraphBoard board(&owner);
+    SGraphBox* box = AddBox(&board, 100, 100);
+    SGraphPlug* left = AddPlug(box, GRAPH_PLUG_LEFT);    // anchor (100, 125)
+    SGraphPlug* right = AddPlug(box, GRAPH_PLUG_RIGHT);  // anchor (170, 125)
+    struct Row
+    {
+        const char* what;
+        SGraphPlug* plug;
+        float zoom;
+        bool selected;
+        VEC2 point;
+        VEC2 from, tip, corner1, corner2;
+        bool dot;
+        uint32_t colour;
+    };
+    const Row rows[] = {
+        {"output, head at the pointer", right, 1.0f, false, {300, 125}, {170, 125}, {300, 125}, {286, 129}, {286, 121},
+         false, 0xC0C0C0},
+        {"input, head at the plug", left, 1.0f, false, {300, 125}, {100, 125}, {100, 125}, {114, 121}, {114, 129},
+         true, 0xC0C0C0},
+        {"zoom scales the plug's end only", right, 0.5f, false, {300, 62}, {85, 62}, {300, 62}, {286, 66}, {286, 58},
+         false, 0xC0C0C0},
+        {"pointer on the anchor", right, 1.0f, false, {170, 125}, {170, 125}, {170, 125}, {174, 139}, {166, 139},
+         false, 0xC0C0C0},
+        {"focused box", right, 1.0f, true, {300, 125}, {170, 125}, {300, 125}, {286, 129}, {286, 121}, false, 0xE0E0},
+    };
+    for (const Row& row : rows)
+    {
+        owner.zoom = row.zoom;
+        SArray<SGraphBox*> selection;
+        if (row.selected)
+            selection.Add(box);
+        board.SetSelection(selection, box, false);
+        const GRAPH_PENDING_LINK link = row.plug->GetPendingLink(row.point);
+        EXPECT_EQ(link.from.x, row.from.x) << row.what;
+        EXPECT_EQ(link.from.y, row.from.y) << row.what;
+        EXPECT_EQ(link.to.x, row.point.x) << row.what;
+        EXPECT_EQ(link.to.y, row.point.y) << row.what;
+        EXPECT_EQ(link.tip.x, row.tip.x) << row.what;
+        EXPECT_EQ(link.tip.y, row.tip.y) << row.what;
+        EXPECT_EQ(link.corner1.x, row.corner1.x) << row.what;
+        EXPECT_EQ(link.corner1.y, row.corner1.y) << row.what;
+        EXPECT_EQ(link.corner2.x, row.corner2.x) << row.what;
+        EXPECT_EQ(link.corner2.y, row.corner2.y) << row.what;
+        EXPECT_EQ(link.inputDot, row.dot) << row.what;
+        EXPECT_EQ(link.colour, row.colour) << row.what;
+    }
+}
