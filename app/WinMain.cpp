@@ -10,6 +10,7 @@
 #include "core/SJsonObj.h"
 #include "core/SMem.h"
 #include "core/SString.h"
+#include "editors/SEditorControls.h"
 #include "gui/SGui.h"
 #include "gui/SGuiBox.h"
 #include "gui/SInit.h"
@@ -110,6 +111,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (SActivateRunningInstance())
         return 0;
     SInit(instance, SINIT_NETWORK, "KANDREL", nullptr, 12.0f);
+    SRegisterEditorControls();
     SetClassIcons(instance);
 
     if (bool (*mode)() = FindMode())

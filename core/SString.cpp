@@ -43,6 +43,10 @@ SCollationTable g_collate = BuildCollation(false);
 SCollationTable g_collateNoCase = BuildCollation(true);
 SArray<SString*> g_staticStrings;
 
+// The inline room uses the padding between the static flag and the buffer
+// pointer: a string stays as large as it was without it.
+static_assert(sizeof(void*) != 8 || sizeof(SString) == 40, "the inline room must not grow the string");
+
 void SInitCollation()
 {
     g_collate = BuildCollation(false);
@@ -71,7 +75,7 @@ void SReleaseStaticStrings()
     for (int i = g_staticStrings.GetCount() - 1; i >= 0; i--)
     {
         SString* text = g_staticStrings[i];
-        delete[] text->m_buffer;
+        text->ReleaseReplaced(text->m_buffer);
         text->m_buffer = nullptr;
         text->m_length = 0;
         text->m_capacity = 0;
@@ -112,8 +116,7 @@ SString::SString(unsigned int number) : SString()
 
 SString::SString(const SString& first, const SString& second) : SString()
 {
-    char* replaced = Resize(first.m_length + second.m_length, 0);
-    delete[] replaced;
+    ReleaseReplaced(Resize(first.m_length + second.m_length, 0));
     std::memcpy(m_buffer, first.GetText(), first.m_length);
     std::memcpy(m_buffer + first.m_length, second.GetText(), second.m_length);
     m_buffer[m_length] = 0;
@@ -122,8 +125,7 @@ SString::SString(const SString& first, const SString& second) : SString()
 SString::SString(const SString& first, const char* second) : SString()
 {
     const int secondLength = second ? static_cast<int>(std::strlen(second)) : 0;
-    char* replaced = Resize(first.m_length + secondLength, 0);
-    delete[] replaced;
+    ReleaseReplaced(Resize(first.m_length + secondLength, 0));
     std::memcpy(m_buffer, first.GetText(), first.m_length);
     if (secondLength)
         std::memcpy(m_buffer + first.m_length, second, secondLength);
@@ -134,7 +136,7 @@ SString::~SString()
 {
     if (m_static)
         SetStatic(false);
-    delete[] m_buffer;
+    ReleaseReplaced(m_buffer);
 }
 
 SString& SString::operator=(const SString& other)
@@ -164,19 +166,36 @@ char* SString::Resize(int newLength, int keep)
     if (newLength < 0)
         newLength = 0;
     const int capacity = CapacityFor(newLength);
+    keep = std::min(keep, std::min(m_length, newLength));
     char* replaced = nullptr;
-    if (capacity != m_capacity || !m_buffer)
+    if (newLength < INLINE_ROOM)
+    {
+        // A short text moves into the object (or stays there).
+        if (m_buffer != m_inline)
+        {
+            if (keep > 0 && m_buffer)
+                std::memcpy(m_inline, m_buffer, keep);
+            replaced = m_buffer;
+            m_buffer = m_inline;
+        }
+    }
+    else if (capacity != m_capacity || !m_buffer || m_buffer == m_inline)
     {
         char* buffer = new char[capacity];
-        keep = std::min(keep, std::min(m_length, newLength));
         if (keep > 0 && m_buffer)
             std::memcpy(buffer, m_buffer, keep);
         replaced = m_buffer;
         m_buffer = buffer;
-        m_capacity = capacity;
     }
+    m_capacity = capacity;
     m_length = newLength;
     return replaced;
+}
+
+void SString::ReleaseReplaced(char* replaced) const
+{
+    if (replaced != m_inline)
+        delete[] replaced;
 }
 
 bool SString::Owns(const char* text) const
@@ -185,7 +204,8 @@ bool SString::Owns(const char* text) const
         return false;
     const auto address = reinterpret_cast<uintptr_t>(text);
     const auto start = reinterpret_cast<uintptr_t>(m_buffer);
-    return address >= start && address < start + static_cast<uintptr_t>(m_capacity);
+    const int size = m_buffer == m_inline ? INLINE_ROOM : m_capacity;
+    return address >= start && address < start + static_cast<uintptr_t>(size);
 }
 
 void SString::SetRaw(const char* text, int length)
@@ -201,7 +221,7 @@ void SString::SetRaw(const char* text, int length)
     if (length > 0)
         std::memcpy(m_buffer, text, length);
     m_buffer[length] = 0;
-    delete[] replaced;
+    ReleaseReplaced(replaced);
 }
 
 char* SString::GetBuffer()
@@ -240,7 +260,7 @@ void SString::SetLength(int n)
         n = 0;
     char* replaced = Resize(n, n);
     m_buffer[n] = 0;
-    delete[] replaced;
+    ReleaseReplaced(replaced);
 }
 
 void SString::Format(const char* format, ...)
@@ -279,7 +299,7 @@ void SString::FormatV(const char* format, va_list args)
     const int capacity = CapacityFor(length);
     char* buffer = new char[capacity];
     std::vsnprintf(buffer, length + 1, format, args);
-    delete[] m_buffer;
+    ReleaseReplaced(m_buffer);
     m_buffer = buffer;
     m_capacity = capacity;
     m_length = length;
@@ -330,7 +350,7 @@ void SString::InsertRaw(const char* text, int length, int position)
     if (text)
         std::memcpy(m_buffer + position, text, length);
     m_buffer[m_length] = 0;
-    delete[] replaced;
+    ReleaseReplaced(replaced);
 }
 
 void SString::Append(const char* text)
@@ -380,7 +400,7 @@ int SString::Delete(int start, int count)
     if (tail > 0)
         std::memmove(m_buffer + start, (replaced ? replaced : m_buffer) + start + count, tail);
     m_buffer[m_length] = 0;
-    delete[] replaced;
+    ReleaseReplaced(replaced);
     return count;
 }
 
@@ -445,7 +465,7 @@ void SString::EscapeJson()
         }
     }
     *out = 0;
-    delete[] m_buffer;
+    ReleaseReplaced(m_buffer);
     m_buffer = buffer;
     m_length = length;
     m_capacity = length + 1;

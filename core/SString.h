@@ -17,6 +17,13 @@
 // arguments that point into the string itself are safe everywhere.
 // EscapeJson alone leaves the capacity at length + 1.
 //
+// A text of up to INLINE_ROOM - 1 bytes (the empty string among them) is kept
+// in the string object itself, in the room its layout leaves after the static
+// flag, so it takes no allocation; the capacity still follows the rule. The
+// buffer pointer then points into the object: the text's address changes
+// when it moves between the object and an allocated buffer, as it does
+// whenever the buffer is replaced, and a copy of the string never shares it.
+//
 // Positions and counts outside the text are clamped or ignored as each
 // operation says; nothing reads or writes outside the text. A null text
 // pointer counts as the empty text.
@@ -175,8 +182,15 @@ private:
     void InsertRaw(const char* text, int length, int position);
     bool Owns(const char* text) const;
     static int CapacityFor(int length);
+    // Frees a buffer the string has left or is dropping (one Resize replaced,
+    // or its own at destruction), unless that is the inline room.
+    void ReleaseReplaced(char* replaced) const;
 
     bool m_static;
+    // Room for a short text (see the class comment); fills what would
+    // otherwise be padding before the buffer pointer.
+    static constexpr int INLINE_ROOM = 7;
+    char m_inline[INLINE_ROOM];
     char* m_buffer;
     int m_length;
     int m_capacity;

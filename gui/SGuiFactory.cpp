@@ -238,6 +238,21 @@ const SCtrlType CTRL_TYPES[] = {
     {CTRL_TYPE_VID, ConstructVideo, nullptr},
 };
 
+// Types registered from above gui; filled by an explicit call at start-up.
+constexpr int MAX_REGISTERED_TYPES = 8;
+SCtrlType g_registeredTypes[MAX_REGISTERED_TYPES];
+int g_registeredTypeCount = 0;
+
+const SCtrlType* FindBuiltInType(uint32_t code)
+{
+    for (const SCtrlType& type : CTRL_TYPES)
+    {
+        if (type.code == code)
+            return &type;
+    }
+    return nullptr;
+}
+
 // Takes the control out of its cell's list and deletes it, keeping the
 // cell's current index on the control it pointed at (index 0 when that
 // control goes).
@@ -279,17 +294,42 @@ void DropFailedCtrl(SGuiBase* ctrl, SGuiCell* cell, ID id)
 
 const SCtrlType* SFindCtrlType(uint32_t code)
 {
-    for (const SCtrlType& type : CTRL_TYPES)
+    if (const SCtrlType* type = FindBuiltInType(code))
+        return type;
+    for (int i = 0; i < g_registeredTypeCount; i++)
     {
-        if (type.code == code)
-            return &type;
+        if (g_registeredTypes[i].code == code)
+            return &g_registeredTypes[i];
     }
     return nullptr;
+}
+
+bool SRegisterCtrlType(const SCtrlType& type)
+{
+    if (!type.code || !type.construct || FindBuiltInType(type.code))
+        return false;
+    for (int i = 0; i < g_registeredTypeCount; i++)
+    {
+        if (g_registeredTypes[i].code == type.code)
+        {
+            g_registeredTypes[i] = type;
+            return true;
+        }
+    }
+    if (g_registeredTypeCount == MAX_REGISTERED_TYPES)
+        return false;
+    g_registeredTypes[g_registeredTypeCount++] = type;
+    return true;
 }
 
 SGuiBase* SGui::CreateCtrlFromJson(SJsonObj* object, SGuiCell* cell, int index, SGui* window, bool edit)
 {
     if (!object)
+        return nullptr;
+    // A control that split its own cell (the layout editor) keeps its
+    // sub-cells: a new control would clear the cell and delete the parts the
+    // hosted control still points to. A cleared cell takes controls again.
+    if (cell && cell->m_hostedCtrl && !cell->m_cells.IsEmpty())
         return nullptr;
     const uint32_t typeCode = static_cast<uint32_t>(object->ReadInt("type"));
     const ID id = static_cast<ID>(object->ReadInt("id"));

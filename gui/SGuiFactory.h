@@ -42,4 +42,11 @@ struct SCtrlType
 };
 
 // The entry of a type code, or null for a code the factory does not know.
+// The built-in types come first, then the registered ones.
 const SCtrlType* SFindCtrlType(uint32_t code);
+
+// Adds a type that a higher layer builds (the document editors), consulted
+// by the factory after the page and window hooks as the built-in types are.
+// Registering a code again replaces its entry. False for a code of the
+// built-in table, an entry without a code or constructor, or a full table.
+bool SRegisterCtrlType(const SCtrlType& type);

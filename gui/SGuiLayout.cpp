@@ -314,8 +314,10 @@ bool SGui::LoadCell(SJsonObj* object, SGuiCell* cell, bool edit)
             if (ctrl && m_designMode)
                 GiveUniqueId(ctrl);
         }
-        // Nothing built: an empty cell, as a failed control leaves it.
-        if (cell->m_ctrls.IsEmpty())
+        // Nothing built: an empty cell, as a failed control leaves it. A
+        // control that split its own cell (the layout editor) made it a
+        // split cell, which stays.
+        if (cell->m_kind == GUI_CELL_CTRL && cell->m_ctrls.IsEmpty())
         {
             cell->m_kind = GUI_CELL_NONE;
             cell->m_currentCtrl = 0;

@@ -1,4 +1,5 @@
 #include "core/SClipboard.h"
+#include "tests/core/ClipboardTestLock.h"
 
 #include <windows.h>
 
@@ -10,59 +11,11 @@
 namespace
 {
 
-// The clipboard is shared by the whole session, and the tests may run in
-// parallel processes: each test holds a named mutex while it uses it, and
-// waits for the clipboard while another program (Wine's own clipboard
-// synchronisation among them) has it open.
 class SClipboardTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_mutex = CreateMutexA(nullptr, FALSE, "Local\\KandrelClipboardTests");
-        ASSERT_NE(nullptr, m_mutex);
-        ASSERT_NE(WAIT_TIMEOUT, WaitForSingleObject(m_mutex, 30000));
-    }
-    void TearDown() override
-    {
-        ReleaseMutex(m_mutex);
-        CloseHandle(m_mutex);
-    }
-
-    HANDLE m_mutex = nullptr;
+    ClipboardTestLock clipboard;
 };
-
-bool OpenClipboardWhenFree()
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (OpenClipboard(nullptr))
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
-
-bool SetTextWhenFree(const char* text)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        if (SSetClipboardText(text))
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
-
-// An empty answer may only mean that the clipboard was busy.
-SString GetTextWhenFree()
-{
-    SString text;
-    for (int attempt = 0; attempt < 100 && text.IsEmpty(); ++attempt) {
-        if (attempt)
-            Sleep(10);
-        text = SGetClipboardText();
-    }
-    return text;
-}
 
 // Puts one block of the given format on the clipboard, bypassing the
 // functions under test.
@@ -80,9 +33,9 @@ void PutRaw(UINT format, const void* data, size_t size)
 
 TEST_F(SClipboardTest, TextRoundTrip)
 {
-    ASSERT_TRUE(SetTextWhenFree("first line\r\nsecond \xE9"));
-    EXPECT_STREQ("first line\r\nsecond \xE9", GetTextWhenFree());
-    ASSERT_TRUE(SetTextWhenFree(nullptr));
+    ASSERT_TRUE(SetClipboardTextWhenFree("first line\r\nsecond \xE9"));
+    EXPECT_STREQ("first line\r\nsecond \xE9", GetClipboardTextWhenFree());
+    ASSERT_TRUE(SetClipboardTextWhenFree(nullptr));
     EXPECT_STREQ("", SGetClipboardText());
 }
 

@@ -61,6 +61,59 @@ TEST(SStringCapacity, EmptyAndNullTextsGiveTheEmptyString)
     }
 }
 
+// Texts of up to six bytes live inside the string object; longer ones in an
+// allocated buffer. Each case crosses or touches that line, most with an
+// argument that points into the storage being left.
+TEST(SStringCapacity, TextMovesBetweenObjectAndBufferIntact)
+{
+    const struct
+    {
+        const char* start;
+        void (*edit)(SString& s);
+        const char* expected;
+        int capacity;
+    } cases[] = {
+        {"abcdef", [](SString& s) { s.Append(s.GetText() + 3); }, "abcdefdef", 16},
+        {"abcdefg", [](SString& s) { s.Delete(3, -1); }, "abc", 8},
+        {"abcdefghij", [](SString& s) { s.Delete(1, 6); }, "ahij", 8},
+        {"abcdefg", [](SString& s) { s.Set(s.GetText() + 4); }, "efg", 8},
+        {"abc", [](SString& s) { s.Insert(s.GetText(), 1); }, "aabcbc", 8},
+        {"abcd", [](SString& s) { s.Insert(s.GetText(), 2); }, "ababcdcd", 16},
+        {"abcdef", [](SString& s) { s.InsertChars('-', 3, 1); }, "abc-def", 8},
+        {"abcdef", [](SString& s) { s.SetLength(7); s.GetBuffer()[6] = 'g'; }, "abcdefg", 8},
+        {"abcdefghij", [](SString& s) { s.SetLength(2); }, "ab", 8},
+        {"abcd", [](SString& s) { s.Format("%s%s", s.GetText(), s.GetText()); }, "abcdabcd", 16},
+        {"abcdefgh", [](SString& s) { s.Format("<%.2s>", s.GetText() + 6); }, "<gh>", 8},
+        {"\"abc\"", [](SString& s) { s.Unquote('"'); }, "abc", 8},
+        {"a\"b", [](SString& s) { s.EscapeJson(); }, "a\\\"b", 5},
+        {"a\"b", [](SString& s) { s.EscapeJson(); s.Append("c"); }, "a\\\"bc", 8},
+        {"ab\"cd", [](SString& s) { s.EscapeJson(); }, "ab\\\"cd", 7},
+        {"x", [](SString& s) { s.Assign(SString("longer than six"), true); s.Set("y"); }, "y", 8},
+    };
+    for (const auto& c : cases)
+    {
+        SString s(c.start);
+        c.edit(s);
+        EXPECT_EQ(c.expected, Text(s)) << "from " << c.start;
+        EXPECT_EQ(c.capacity, s.GetCapacity()) << "from " << c.start;
+        EXPECT_EQ(0, s.GetText()[s.GetLength()]) << "from " << c.start;
+    }
+}
+
+TEST(SStringCapacity, CopiesOfShortTextsAreIndependent)
+{
+    SString a("short");
+    SString b(a);
+    SString c;
+    c = a;
+    b.GetBuffer()[0] = 'S';
+    c.GetBuffer()[1] = 'H';
+    EXPECT_EQ("short", Text(a));
+    EXPECT_EQ("Short", Text(b));
+    EXPECT_EQ("sHort", Text(c));
+    EXPECT_NE(a.GetText(), b.GetText());
+}
+
 // --- Collation ---------------------------------------------------------------
 
 TEST(SStringCollation, RanksFollowTheTable)

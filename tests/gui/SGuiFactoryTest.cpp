@@ -162,6 +162,8 @@ TEST_F(GuiFactoryTest, AnUnknownTypeLeavesItsCellUnchanged)
     EXPECT_EQ(Build("{}", &window.m_root), nullptr);
     // A type whose class is not in the program and that no hook takes.
     EXPECT_EQ(Build(Object(MakeCtrlType('X', 'Y', 'Z')), &window.m_root), nullptr);
+    // The editors' codes stay unknown until the program registers them.
+    EXPECT_EQ(Build(Object(CTRL_TYPE_DIA), &window.m_root), nullptr);
     EXPECT_EQ(SGui::CreateCtrlFromJson(nullptr, &window.m_root, -1, &window, false), nullptr);
     EXPECT_EQ(window.m_root.m_kind, GUI_CELL_COLS);
     EXPECT_EQ(window.m_root.m_cells.GetCount(), 2);
@@ -170,6 +172,45 @@ TEST_F(GuiFactoryTest, AnUnknownTypeLeavesItsCellUnchanged)
     std::unique_ptr<SJsonObj> list = ParseObject(Object(CTRL_TYPE_GRP).c_str());
     EXPECT_EQ(SGui::CreateCtrlFromJson(list.get(), &window.m_root, -1, nullptr, false), nullptr);
     EXPECT_EQ(window.m_root.m_cells.GetCount(), 2);
+}
+
+namespace
+{
+// A type registered from outside the toolkit, as the editors register theirs.
+int g_registeredSteps = 0;
+SGuiBase* ConstructRegistered()
+{
+    return new ProbeCtrl;
+}
+void RegisteredStep(SGuiBase*, const SJsonObj*, const SString&, bool edit, bool builtHere)
+{
+    g_registeredSteps += builtHere ? 1 : 100;
+}
+}  // namespace
+
+// A registered code builds through its creator and runs its step; the hooks
+// still come first; built-in codes cannot be taken over.
+TEST_F(GuiFactoryTest, ARegisteredTypeIsBuiltAfterTheHooks)
+{
+    const uint32_t code = MakeCtrlType('Q', 'R', 'S');
+    EXPECT_EQ(Build(Object(code), &window.m_root), nullptr);
+    EXPECT_FALSE(SRegisterCtrlType({CTRL_TYPE_BTN, ConstructRegistered, nullptr}));
+    EXPECT_FALSE(SRegisterCtrlType({code, nullptr, RegisteredStep}));
+    ASSERT_TRUE(SRegisterCtrlType({code, ConstructRegistered, RegisteredStep}));
+    ASSERT_NE(SFindCtrlType(CTRL_TYPE_BTN), nullptr);
+    EXPECT_NE(SFindCtrlType(CTRL_TYPE_BTN)->construct, ConstructRegistered);
+
+    g_registeredSteps = 0;
+    SGuiBase* built = Build(Object(code), &window.m_root);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->m_typeCode, code);
+    EXPECT_EQ(g_registeredSteps, 1);
+    window.m_types.insert(code);
+    SGuiBase* hooked = Build(Object(code), &window.m_root);
+    ASSERT_NE(hooked, nullptr);
+    EXPECT_NE(hooked, built);
+    EXPECT_EQ(g_registeredSteps, 101);
+    EXPECT_EQ(window.m_root.m_ctrls.GetCount(), 2);
 }
 
 TEST_F(GuiFactoryTest, AControlAppendedToAColumnsCellMakesItAControlCell)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SClipboard.h"
+#include "tests/core/ClipboardTestLock.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiText.h"
@@ -144,6 +145,9 @@ protected:
         return POINT{screen.x, screen.y};
     }
 
+    // Every test of this fixture shows the same topmost window, which would
+    // cover the window of a test that clicks for real: they take turns.
+    DesktopInputLock input;
     ProbeGui window;
     SGuiText* text = nullptr;
 };
@@ -182,7 +186,6 @@ TEST_F(GuiTextInputTest, TypingNotifiesTheOwnerAfterTheFilters)
 
 TEST_F(GuiTextInputTest, TabKeysKeepTheirUndoRecordsTrue)
 {
-    DesktopInputLock input;
     text->SetText("l0\nl1\nabcd\nefgh\nl4");
     text->SetSelectionRaw(3, 0, 2, 3, -1);
     Send(CTRL_EVENT_KEYDOWN, VK_TAB);
@@ -209,7 +212,6 @@ TEST_F(GuiTextInputTest, TabKeysKeepTheirUndoRecordsTrue)
 
 TEST_F(GuiTextInputTest, CtrlEnterWithTheBreakTag)
 {
-    DesktopInputLock input;
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_BRTAG));
     text->SetText("");
     {
@@ -240,7 +242,6 @@ TEST_F(GuiTextInputTest, CtrlEnterWithTheBreakTag)
 
 TEST_F(GuiTextInputTest, KeysMoveTheCaretAndAskForItsView)
 {
-    DesktopInputLock input;
     text->SetText("ab\n\tfoo\nlast");
     text->m_scrollRequest = STextModel::SCROLL_NONE;
     Send(CTRL_EVENT_KEYDOWN, VK_END);
@@ -260,16 +261,17 @@ TEST_F(GuiTextInputTest, KeysMoveTheCaretAndAskForItsView)
 
 TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
 {
+    ClipboardTestLock clipboard;
     text->SetText("one two");
     text->SetSelectionRaw(0, 3, 0, 0, -1);
     auto command = [this](int64_t id) { text->OnNotify(nullptr, CTRL_NOTIFY_MENU_COMMAND, id, 0, nullptr); };
     command(1002);
-    EXPECT_EQ(SString("one"), SGetClipboardText());
+    EXPECT_EQ(SString("one"), GetClipboardTextWhenFree());
     command(1001);
     EXPECT_EQ(" two", Lines(*text));
     command(1000);
     EXPECT_EQ("one two", Lines(*text));
-    SSetClipboardText("X");
+    ASSERT_TRUE(SetClipboardTextWhenFree("X"));
     text->SetSelectionRaw(0, 0, -1, -1, -1);
     command(1003);
     EXPECT_EQ("Xone two", Lines(*text));
@@ -285,7 +287,7 @@ TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
 
 TEST_F(GuiTextInputTest, RightClickOpensTheContextMenuWhosePasteRowPastes)
 {
-    DesktopInputLock input;
+    ClipboardTestLock clipboard;
     SGuiMenu& menu = text->m_contextMenu;
     ASSERT_NE(menu.m_popup, nullptr);
     ASSERT_NE(menu.m_list, nullptr);
@@ -305,7 +307,7 @@ TEST_F(GuiTextInputTest, RightClickOpensTheContextMenuWhosePasteRowPastes)
 
     text->SetText("one two");
     text->SetSelectionRaw(0, 0, -1, -1, -1);
-    SSetClipboardText("X");
+    ASSERT_TRUE(SetClipboardTextWhenFree("X"));
     MapOnce(menu.m_popup->m_hwnd);
     ASSERT_TRUE(BringForward(window.m_hwnd));
     const VEC2 point = PointOf(0, 4);
@@ -405,7 +407,6 @@ TEST_F(GuiTextInputTest, LayoutAndCaptionEvents)
 
 TEST_F(GuiTextInputTest, RightPressInsideTheSelectionKeepsIt)
 {
-    DesktopInputLock input;
     text->SetText("one two three\nfour");
     text->SetSelectionRaw(0, 8, 0, 4, -1);
     Press(CTRL_EVENT_RDOWN, PointOf(0, 5));
@@ -429,7 +430,6 @@ TEST_F(GuiTextInputTest, DoubleClickSelectsTheWordAtTheCaret)
 
 TEST_F(GuiTextInputTest, GutterPressWithoutFontMetricsDoesNotDivide)
 {
-    DesktopInputLock input;
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_LINENUMBER));
     text->SetFonts(nullptr, nullptr);  // own fonts never made: no metrics
     text->SetText("abc\ndef");
@@ -445,7 +445,6 @@ TEST_F(GuiTextInputTest, GutterPressWithoutFontMetricsDoesNotDivide)
 
 TEST_F(GuiTextInputTest, DragBelowTheTextScrollsAndSelectsToTheLastVisibleLine)
 {
-    DesktopInputLock input;
     std::string many;
     for (int i = 0; i < 80; i++)
         many += "line " + std::to_string(i) + "\n";
@@ -476,7 +475,6 @@ TEST_F(GuiTextInputTest, DragBelowTheTextScrollsAndSelectsToTheLastVisibleLine)
 
 TEST_F(GuiTextInputTest, GutterDragSelectsWholeLines)
 {
-    DesktopInputLock input;
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_LINENUMBER));
     text->SetText("aa\nbbb\ncccc\nd\ne");
     Layout();

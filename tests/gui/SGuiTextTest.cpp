@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/SClipboard.h"
+#include "tests/core/ClipboardTestLock.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
@@ -193,6 +194,7 @@ TEST(GuiText, MatchCaseAndLineHeightAccessors)
 // control's parent (4026) and then the owner alone (3001).
 TEST_F(TextNotifyTest, EditsSendTextChangeThenChange)
 {
+    ClipboardTestLock clipboard;
     const struct
     {
         const char* name;
@@ -200,7 +202,7 @@ TEST_F(TextNotifyTest, EditsSendTextChangeThenChange)
         const char* lines;
     } rows[] = {
         {"cut", [](SGuiText* t) { t->SetSelectionRaw(0, 1, 0, 3, -1); t->Cut(); }, "a|\tdef|ghi"},
-        {"paste", [](SGuiText* t) { SSetClipboardText("p\nq"); t->SetSelectionRaw(2, 3, -1, -1, -1); t->Paste(); },
+        {"paste", [](SGuiText* t) { EXPECT_TRUE(SetClipboardTextWhenFree("p\nq")); t->SetSelectionRaw(2, 3, -1, -1, -1); t->Paste(); },
          "abc|\tdef|ghip|q"},
         {"delete", [](SGuiText* t) { t->SetSelectionRaw(0, 3, -1, -1, -1); t->Delete(); }, "abc\tdef|ghi"},
         {"replace", [](SGuiText* t) { t->SetSelectionRaw(1, 0, 1, 4, -1); t->ReplaceSelection("x"); }, "abc|x|ghi"},
@@ -228,11 +230,12 @@ TEST_F(TextNotifyTest, EditsSendTextChangeThenChange)
 
 TEST_F(TextNotifyTest, CutPutsTheSelectionOnTheClipboard)
 {
+    ClipboardTestLock clipboard;
     text->SetSelectionRaw(1, 4, 0, 2, -1);
     text->Cut();
-    EXPECT_EQ(std::string("c\r\n\tdef"), SGetClipboardText().GetText());
+    EXPECT_EQ(std::string("c\r\n\tdef"), GetClipboardTextWhenFree().GetText());
     text->Copy();  // nothing selected: the clipboard keeps the cut text
-    EXPECT_EQ(std::string("c\r\n\tdef"), SGetClipboardText().GetText());
+    EXPECT_EQ(std::string("c\r\n\tdef"), GetClipboardTextWhenFree().GetText());
 }
 
 TEST_F(TextNotifyTest, LoadingSelectingAndEditsThatChangeNothingSendNothing)
@@ -253,9 +256,10 @@ TEST_F(TextNotifyTest, LoadingSelectingAndEditsThatChangeNothingSendNothing)
 
 TEST_F(TextNotifyTest, ReadOnlyRefusesEveryEditSilently)
 {
+    ClipboardTestLock clipboard;
     text->ReplaceSelection("x");  // an undo record for Undo to refuse
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_READONLY));
-    SSetClipboardText("pasted");
+    ASSERT_TRUE(SetClipboardTextWhenFree("pasted"));
     g_seen.clear();
     const std::function<void(SGuiText*)> refused[] = {
         [](SGuiText* t) { t->Undo(); },
@@ -269,7 +273,7 @@ TEST_F(TextNotifyTest, ReadOnlyRefusesEveryEditSilently)
         edit(text);
     EXPECT_EQ("xabc|\tdef|ghi", Lines(*text));
     EXPECT_TRUE(SeenCodes().empty());
-    EXPECT_EQ(std::string("pasted"), SGetClipboardText().GetText());
+    EXPECT_EQ(std::string("pasted"), GetClipboardTextWhenFree().GetText());
 }
 
 TEST_F(TextNotifyTest, SelectionSetsTheScrollRequest)

@@ -1,0 +1,21 @@
+#include "editors/SEditorControls.h"
+
+#include "editors/SGuiDiagram.h"
+#include "editors/SGuiEditor.h"
+#include "editors/SGuiGraph.h"
+#include "gui/SGuiFactory.h"
+
+namespace
+{
+SGuiBase* ConstructEditor()
+{
+    return new SGuiEditor;
+}
+}  // namespace
+
+void SRegisterEditorControls()
+{
+    SRegisterCtrlType({CTRL_TYPE_DIA, SConstructDiagram, SApplyDiagramKeys});
+    SRegisterCtrlType({CTRL_TYPE_EDT, ConstructEditor, nullptr});
+    SRegisterCtrlType({CTRL_TYPE_GRP, SConstructGraph, SApplyGraphKeys});
+}
