@@ -11,6 +11,7 @@
 #include "gui/SGuiText.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/gui/TextTestSupport.h"
+#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -133,6 +134,8 @@ protected:
         g_gotoText = nullptr;
     }
 
+    // The boxes take the foreground and the focus when they open.
+    DesktopInputLock input;
     ProbeGui window;
     ReloadingText* text = nullptr;
 };
