@@ -1,4 +1,4 @@
-# kandrel_gtest_suites(TARGET [LOCKED_SUITES suite...] [CASE_SUITES suite...]
+# kandrel_gtest_suites(TARGET [LOCK_SOURCES source...] [CASE_SUITES suite...]
 #                      [PROPERTIES name value...])
 #
 # Registers one CTest test per gtest suite of TARGET, named TARGET.Suite, that
@@ -8,13 +8,22 @@
 # before the tests run (the program may need the test environment to start) and
 # again whenever the program is newer than the list. The PROPERTIES apply to
 # every suite; TIMEOUT among them is per case and grows with the suite's size.
-# The LOCKED_SUITES get the RESOURCE_LOCK desktop-input besides. The cases of
-# the CASE_SUITES run as tests of their own, TARGET.Suite.Case, each in a
-# process of its own.
+# The suites of the LOCK_SOURCES that hold the desktop input lock
+# (tests/platform/DesktopInputLock.h) get the RESOURCE_LOCK desktop-input
+# besides; the sources are read with the listing, so an edited source counts
+# once its program is rebuilt. The cases of the CASE_SUITES run as tests of
+# their own, TARGET.Suite.Case, each in a process of its own.
 set(KANDREL_GTEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/GTestSuitesList.cmake)
 
 function(kandrel_gtest_suites target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LOCKED_SUITES;CASE_SUITES;PROPERTIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LOCK_SOURCES;CASE_SUITES;PROPERTIES")
+  set(lock_sources)
+  foreach(source IN LISTS arg_LOCK_SOURCES)
+    if(source MATCHES "\\.cpp$")
+      cmake_path(ABSOLUTE_PATH source)
+      list(APPEND lock_sources "${source}")
+    endif()
+  endforeach()
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
@@ -32,7 +41,7 @@ if(NOT EXISTS \"${suites_file}\" OR \"\${program}\" IS_NEWER_THAN \"${suites_fil
   set(KANDREL_EMULATOR \"${emulator}\")
   set(KANDREL_WORKING_DIR \"${CMAKE_CURRENT_BINARY_DIR}\")
   set(KANDREL_SUITES_FILE \"${suites_file}\")
-  set(KANDREL_LOCKED_SUITES \"${arg_LOCKED_SUITES}\")
+  set(KANDREL_LOCK_SOURCES \"${lock_sources}\")
   set(KANDREL_CASE_SUITES \"${arg_CASE_SUITES}\")
   set(KANDREL_PROPERTIES \"${arg_PROPERTIES}\")
   include(\"${KANDREL_GTEST_SUITES_SCRIPT}\")
@@ -40,27 +49,4 @@ endif()
 include(\"${suites_file}\")
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
-endfunction()
-
-# kandrel_desktop_input_suites(VAR source...): the gtest suites of the sources
-# that hold the desktop input lock (tests/platform/DesktopInputLock.h).
-function(kandrel_desktop_input_suites var)
-  set(suites)
-  foreach(source IN LISTS ARGN)
-    if(NOT source MATCHES "\\.cpp$")
-      continue()
-    endif()
-    cmake_path(ABSOLUTE_PATH source)
-    file(READ "${source}" text)
-    if(NOT text MATCHES "DesktopInputLock [a-zA-Z_]+;")
-      continue()
-    endif()
-    string(REGEX MATCHALL "\nTEST(_F|_P)?\\([ \t\n]*[A-Za-z0-9_]+" found "${text}")
-    foreach(match IN LISTS found)
-      string(REGEX REPLACE ".*\\([ \t\n]*" "" suite "${match}")
-      list(APPEND suites ${suite})
-    endforeach()
-  endforeach()
-  list(REMOVE_DUPLICATES suites)
-  set(${var} ${suites} PARENT_SCOPE)
 endfunction()
