@@ -452,7 +452,9 @@ TEST(SThread, WorkerEndingItselfLeavesTheRegistryFree)
         DWORD threadId = worker->GetThreadId();
         ASSERT_TRUE(Eventually([&] { return !IsThreadAlive(threadId); }));
 
-        ASSERT_TRUE(RegistryLockIsFree());
+        // Workers of earlier tests may still be unregistering: the lock
+        // must come free, not be held for good.
+        ASSERT_TRUE(Eventually(RegistryLockIsFree));
         EXPECT_FALSE(IsRegistered(threadId));
         EXPECT_EQ(returned, 0);
         if (how != SelfEnding::Delete) {
