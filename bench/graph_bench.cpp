@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BenchStats.h"
+#include "BenchWindow.h"
 #include "core/SJsonObj.h"
 #include "editors/SEditorControls.h"
 #include "editors/SGuiGraph.h"
@@ -29,9 +30,7 @@
 #include "editors/graph/SGraphBox.h"
 #include "editors/graph/SGraphPlug.h"
 #include "editors/graph/SGraphSection.h"
-#include "gui/GuiCodes.h"
 #include "gui/SGui.h"
-#include "gui/SGuiCell.h"
 #include "gui/SInit.h"
 #include "platform/SFont.h"
 #include "platform/SGpu.h"
@@ -113,15 +112,8 @@ struct Bench
 {
     explicit Bench(bool tree)
     {
-        window.Create("graph bench", 0, nullptr, nullptr, 4, false);
-        window.m_gpu.CreateOffscreen(WIDTH, HEIGHT);
-        SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
-        cell->m_kind = GUI_CELL_CTRL;
-        cell->m_rect = REC2{0, 0, WIDTH, HEIGHT};
-        cell->m_localRect = REC2{0, 0, WIDTH, HEIGHT};
         graph = new SGuiGraph;
-        graph->m_cell = cell;
-        cell->m_ctrls.Add(graph);
+        bench::PlaceInOffscreenWindow(window, "graph bench", WIDTH, HEIGHT, graph);
         graph->Create(0);
         if (tree)
             graph->m_graphOptions |= GRAPH_OPTION_TREE;
