@@ -177,7 +177,7 @@ int main(int argc, char** argv)
                    phase, d, phase, m, phase, e, phase, d + m + e);
         } else {
             disk.DeleteFolder(workerDest.c_str(), true, true, false);
-            double d, i, f;
+            double d = 0, i = 0, f = 0;
             int result = 0;
             ok = RunWorker(reports, url, userFolder, workerDest, expectedMd5, &d, &i, &f, &result);
             if (!ok) {

@@ -62,3 +62,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# Built like the tests themselves (tests/CMakeLists.txt): for a quick build.
+foreach(gtest_target gtest gtest_main)
+  target_compile_options(${gtest_target} PRIVATE -O1 -g1)
+endforeach()

@@ -15,10 +15,10 @@ static_assert(static_cast<int>(LIST_NOTIFY_MOVE) == static_cast<int>(CTRL_NOTIFY
 static_assert(static_cast<int>(LIST_NOTIFY_DELETE) == static_cast<int>(CTRL_NOTIFY_LIST_DELETE), "the model's codes are the toolkit's");
 
 SGuiList::SGuiList()
-    : m_colorRow(0), m_colorSelected(0), m_colorSelectedInactive(0), m_colorHot(0), m_colorRowDisabled(0),
+    : m_editor(nullptr), m_colorRow(0), m_colorSelected(0), m_colorSelectedInactive(0), m_colorHot(0), m_colorRowDisabled(0),
       m_colorHeader(0), m_colorCheckOn(0), m_colorCheckOff(0), m_colorText(0), m_colorTextSelected(0),
       m_colorTextSelectedInactive(0), m_colorTextDisabled(0), m_colorHeaderText(0), m_colorExpandSign(0),
-      m_colorTreeLines(0), m_colorCheckFrame(0), m_editor(nullptr), m_drawFocused(false), m_drawTotalWidth(0)
+      m_colorTreeLines(0), m_colorCheckFrame(0), m_drawFocused(false), m_drawTotalWidth(0)
 {
     m_typeCode = CTRL_TYPE_LST;
     SetHost(this);

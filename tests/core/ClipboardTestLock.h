@@ -18,7 +18,9 @@ public:
     {
         EXPECT_NE(nullptr, m_mutex);
         if (m_mutex)
+        {
             EXPECT_NE(WAIT_TIMEOUT, WaitForSingleObject(m_mutex, 30000));
+        }
     }
     ~ClipboardTestLock()
     {

@@ -305,7 +305,10 @@ TEST(SAlloc, FreedFillOverwritesFreedBlocksWhileOn)
         // page stays committed (small ones for good, a 4 KB heap block in
         // the heap's own pages). The middle is clear of any free-list link.
         const volatile unsigned char* freed = block;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
         EXPECT_EQ(freed[c.size / 2], c.on ? 0xDD : 0x11) << c.size;
+#pragma GCC diagnostic pop
     }
 }
 

@@ -180,7 +180,9 @@ TEST_F(GuiGraphTest, HitTestHeadersUnscaledBoxesScaled)
         graph->HitTest(&hit);
         EXPECT_EQ(hit.kind, row.kind) << row.name;
         if (row.boxId)
+        {
             EXPECT_EQ(hit.box, Box(row.boxId)) << row.name;
+        }
         if (row.sectionIndex >= 0)
         {
             EXPECT_EQ(hit.section, graph->m_board->sections[row.sectionIndex]) << row.name;
@@ -687,14 +689,18 @@ TEST_F(GuiGraphTest, TheSectionDialogAnswersWhetherAnythingChanged)
         SectionRun run = RunSectionDialog(&window, "Name", row.diagram.c_str(), row.edit);
         EXPECT_EQ(run.changed, row.changed) << row.what;
         if (!row.out.empty())
+        {
             EXPECT_STREQ(run.diagram.GetText(), row.out.c_str()) << row.what;
+        }
         if (std::string(row.what).find("type") != std::string::npos)
         {
             std::unique_ptr<SJsonObj> given = ParseJson(unknownType);
             EXPECT_TRUE(run.diagram == given->GetCompactText().GetText()) << run.diagram.GetText();
         }
         if (row.edit)
+        {
             EXPECT_TRUE(run.name == row.edit) << run.name.GetText();
+        }
     }
     SAllocSetFreedFill(false);
 }

@@ -245,7 +245,9 @@ class CountedCtrl : public SGuiBase
 public:
     ~CountedCtrl() override { s_destructions++; }
     void Draw(SGpu*, REC2*) override {}
-    static void* operator new(size_t size) { return ::operator new(size); }
+    // Not inlined: the compiler would pair the global allocation with the
+    // class's own deletion, which keeps the memory on purpose.
+    [[gnu::noinline]] static void* operator new(size_t size) { return ::operator new(size); }
     static void operator delete(void* memory);
     static int s_destructions;
 };

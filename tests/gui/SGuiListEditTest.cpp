@@ -477,7 +477,9 @@ TEST_F(ListEdit, EnterOpensTheValueEditorAndActivates)
         list->SetSubItemEnabled(a, !c.disabled, ID_SECOND);
         list->SelectItem(a, false, false, false);
         if (c.twoSelected)
+        {
             ASSERT_TRUE(list->AddToSelection(b));
+        }
         window.SetFocusCtrl(list, false);
         window.codes.clear();
         SendMessageA(window.m_hwnd, WM_KEYDOWN, VK_RETURN, 1);

@@ -759,7 +759,7 @@ TEST_F(GuiList, IconTipShowsOnceAndHidesElsewhere)
     const SGuiListHit* hit = HitOf(row);
     ASSERT_NE(hit, nullptr);
     ASSERT_EQ(hit->iconRects.GetCount(), 2);
-    VEC2 onRed = {hit->iconRects[0].x + 4.0f, 8};
+    VEC2 onRed = {hit->iconRects[0].x + 4, 8};
     list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&onRed), 0, nullptr);
     EXPECT_EQ(list->m_hotId, row);
     ASSERT_NE(g_tooltip, nullptr);
@@ -767,7 +767,7 @@ TEST_F(GuiList, IconTipShowsOnceAndHidesElsewhere)
     ASSERT_NE(g_tooltip->GetLabel(), nullptr);
     EXPECT_EQ(g_tooltip->GetLabel()->GetCaption(), SString("red"));
     // Below the icon's bottom-left corner, 2 pixels further left.
-    VEC2 corner = {hit->iconRects[0].x - 2.0f, static_cast<float>(hit->iconRects[0].y + hit->iconRects[0].h)};
+    VEC2 corner = {hit->iconRects[0].x - 2, hit->iconRects[0].y + hit->iconRects[0].h};
     window.MapToScreen(&corner);
     RECT placed = {};
     GetWindowRect(g_tooltip->m_hwnd, &placed);
@@ -779,7 +779,7 @@ TEST_F(GuiList, IconTipShowsOnceAndHidesElsewhere)
     list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&stillRed), 0, nullptr);
     EXPECT_EQ(g_tooltip->m_hwnd, shown);
     // An icon with an empty tip leaves the tooltip as it is; the text hides it.
-    VEC2 onGreen = {hit->iconRects[1].x + 4.0f, 8};
+    VEC2 onGreen = {hit->iconRects[1].x + 4, 8};
     list->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&onGreen), 0, nullptr);
     EXPECT_TRUE(g_tooltip->m_visible);
     VEC2 onText = {150, 8};

@@ -467,7 +467,9 @@ TEST(GuiDeleteLater, ObjectGoesWhenItsOutermostMessageReturns)
         EXPECT_FALSE(IsWindow(handle)) << nested;
         EXPECT_FALSE(g_guiMap.Get(handle, nullptr)) << nested;
         if (nested)
+        {
             EXPECT_TRUE(nestedSawWhole);
+        }
     }
 }
 

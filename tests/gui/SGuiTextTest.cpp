@@ -649,7 +649,9 @@ TEST(GuiTextDraw, RunsTakeTheColoursOfTheirKind)
         EXPECT_GT(PixelsOf(image, comment, 12, 18, 1), 0);  // "// int" in the comment colour
         EXPECT_EQ(0, PixelsOf(image, keyword, 12, 18, 1));
         if (refused)
+        {
             EXPECT_EQ((std::vector<std::vector<int>>{{0, 1, 0, 4}}), text->asked);
+        }
     }
 }
 

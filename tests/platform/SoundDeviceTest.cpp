@@ -94,7 +94,9 @@ TEST_F(SoundDeviceTest, AudioLoopQueuesEachPassFromItsStart)
             if (now < previous)
             {
                 if (restarts > 0)
+                {
                     EXPECT_GT(passHighest, 250) << "pass " << restarts;
+                }
                 restarts++;
                 passHighest = 0;
                 passQueued = 0;
