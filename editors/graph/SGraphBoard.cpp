@@ -45,7 +45,20 @@ void SGraphBoard::Clear()
     sections.DeleteAll();
     focus = nullptr;
     selection.SetCount(0);
-    boxes.DeleteAll();
+    if (deletionHold > 0)
+    {
+        // Cleared from a hook of DeleteBoxes: it deletes them when it ends.
+        for (SGraphBox* box : boxes)
+        {
+            box->board = nullptr;
+            heldBoxes.Add(box);
+        }
+        boxes.SetCount(0);
+    }
+    else
+    {
+        boxes.DeleteAll();
+    }
     nextId = 1;
     data = "";
     grid = owner ? owner->GetGrid() : 8;

@@ -201,6 +201,11 @@ private:
     // order, so that resolving a document's links takes linear time.
     std::unordered_map<int, SGraphPlug*> plugIndex;
     bool plugIndexed = false;
+    // While DeleteBoxes calls its hooks, boxes that leave the board (a hook
+    // may delete boxes itself) are kept here and deleted at its end, so
+    // that its own list never points at freed memory.
+    int deletionHold = 0;
+    SArray<SGraphBox*> heldBoxes;
 
     // Gives identifiers to the boxes and plugs loaded without one and moves
     // the counter past every identifier in use; false when two share one or

@@ -90,7 +90,13 @@ void SGraphBoard::RemoveBoxes(const SArray<SGraphBox*>& list)
     if (focus && isLeaving(focus))
         focus = nullptr;
     for (SGraphBox* box : removed)
-        delete box;
+    {
+        box->board = nullptr;
+        if (deletionHold > 0)
+            heldBoxes.Add(box);
+        else
+            delete box;
+    }
 }
 
 bool SGraphBoard::DeleteBox(SGraphBox* box, bool ask)
@@ -150,16 +156,30 @@ int SGraphBoard::DeleteBoxes(const SArray<SGraphBox*>& list)
     }
     // Each box is told of and unlinked in the list's order; all leave the
     // board in one pass afterwards, so a hook still finds the earlier ones
-    // listed, without links, and never a deleted box.
+    // listed, without links, and never a deleted box. A box that a hook
+    // took off the board meanwhile is skipped.
+    int count = 0;
+    deletionHold++;
     for (SGraphBox* box : allowed)
     {
+        if (box->board != this)
+            continue;
         OnDeleteBox(box);
+        if (box->board != this)
+            continue;
         DetachBox(box);
+        count++;
     }
     RemoveBoxes(allowed);
+    if (--deletionHold == 0)
+    {
+        for (SGraphBox* box : heldBoxes)
+            delete box;
+        heldBoxes.SetCount(0);
+    }
     AutoArrange(nullptr, false, false);
     OnBoxesDeleted();
-    return allowed.GetCount();
+    return count;
 }
 
 void SGraphBoard::DeleteSelected()

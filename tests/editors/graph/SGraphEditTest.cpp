@@ -398,3 +398,49 @@ TEST(SGraphDelete, DeleteBoxesKeepsTheBoardSoundForEveryHook)
     EXPECT_EQ(F::Left(e), F::Right(a)->targets[0]);
     EXPECT_EQ(1, F::Left(e)->sources.GetCount());
 }
+
+// A hook may take boxes off the board itself, the ones still to come in the
+// list included, or clear the board: the deletion skips what is gone and
+// never reads a deleted box (run under the address sanitizer).
+TEST(SGraphDelete, HooksThatDeleteBoxesThemselves)
+{
+    struct Row
+    {
+        const char* what;
+        bool clear;
+        int deleted;
+        int left;
+    };
+    const Row rows[] = {
+        {"the hook deletes the next box of the list", false, 2, 1},
+        {"the hook clears the board", true, 0, 0},
+    };
+    for (const Row& row : rows)
+    {
+        EditFixture f;
+        SGraphBox* a = f.Box(0, 0);
+        SGraphBox* b = f.Box(100, 0);
+        SGraphBox* c = f.Box(200, 0);
+        SGraphBox* d = f.Box(300, 0);
+        F::Child(a, b);
+        F::Child(b, c);
+        F::Child(c, d);
+        bool first = true;
+        f.board.onDeleteBox = [&](SGraphBox*) {
+            if (!first)
+                return;
+            first = false;
+            if (row.clear)
+                f.board.Clear();
+            else
+                f.board.DeleteBox(b, false);
+        };
+        EXPECT_EQ(row.deleted, f.board.DeleteBoxes(F::List({a, b, c}))) << row.what;
+        ASSERT_EQ(row.left, f.board.boxes.GetCount()) << row.what;
+        if (row.left == 1)
+        {
+            EXPECT_EQ(d, f.board.boxes[0]) << row.what;
+            EXPECT_TRUE(F::Left(d)->sources.IsEmpty()) << row.what;
+        }
+    }
+}
