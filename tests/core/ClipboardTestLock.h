@@ -6,6 +6,7 @@
 // still open the clipboard for a moment, so setting and reading retry briefly.
 
 #include "core/SClipboard.h"
+#include "tests/core/SentMessageWait.h"
 
 #include <windows.h>
 
@@ -19,7 +20,7 @@ public:
         EXPECT_NE(nullptr, m_mutex);
         if (m_mutex)
         {
-            EXPECT_NE(WAIT_TIMEOUT, WaitForSingleObject(m_mutex, 30000));
+            EXPECT_NE(WAIT_TIMEOUT, WaitAnsweringSentMessages(m_mutex, 30000));
         }
     }
     ~ClipboardTestLock()

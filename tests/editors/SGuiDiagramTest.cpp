@@ -17,6 +17,7 @@
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
 #include "gui/SGuiList.h"
+#include "tests/core/SentMessageWait.h"
 #include "tests/editors/FakeDiagramOwner.h"
 #include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/GpuTestPixels.h"
@@ -337,7 +338,7 @@ TEST_F(GuiDiagramTest, CutKeepsTheBoxesWhenTheClipboardIsBusy)
 {
     HANDLE mutex = CreateMutexA(nullptr, FALSE, "Local\\KandrelClipboardTests");
     ASSERT_NE(mutex, nullptr);
-    ASSERT_NE(WaitForSingleObject(mutex, 30000), WAIT_TIMEOUT);
+    ASSERT_NE(WaitAnsweringSentMessages(mutex, 30000), WAIT_TIMEOUT);
     Load(DiagramDocument({{1, 20, 20}, {2, 200, 20}}, {}));
     diagram->m_board->Select(diagram->m_board->FindBox(1), false);
     HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);

@@ -152,8 +152,10 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
     DesktopInputLock input;
     SetPoints(curve, {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.65f, 0.5f}, {1.0f, 0.5f}});
     Show();
-    // The button's state reaches only the foreground window's thread.
-    ASSERT_TRUE(BringForward(window.m_hwnd));
+    // The button's state reaches only the foreground window's thread. A
+    // test of another process may take the foreground back at any time:
+    // each press below brings the window forward again.
+    BringForward(window.m_hwnd);
     // Activation can reset the button state to the display's own: let it
     // settle before pressing.
     PumpFor(300);
