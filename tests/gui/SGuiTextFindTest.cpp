@@ -11,14 +11,10 @@
 #include "gui/SGuiText.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/gui/TextTestSupport.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
-// This thread's shown toolkit windows with the caption. Windows of other
-// threads are skipped before their caption is read: asking one of this
-// process's windows for its caption sends it a message, which waits for good
-// when its thread pumps none.
+// This process's shown toolkit windows with the caption.
 int CountWindows(const char* caption)
 {
     struct Search
@@ -29,13 +25,13 @@ int CountWindows(const char* caption)
     EnumWindows(
         [](HWND hwnd, LPARAM lParam) -> BOOL {
             Search* found = reinterpret_cast<Search*>(lParam);
-            if (GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId())
-                return TRUE;
+            DWORD process = 0;
+            GetWindowThreadProcessId(hwnd, &process);
             char title[64] = {};
             char className[64] = {};
             GetWindowTextA(hwnd, title, sizeof(title));
             GetClassNameA(hwnd, className, sizeof(className));
-            if (IsWindowVisible(hwnd) && std::string(className) == GUI_CLASS_NAME &&
+            if (process == GetCurrentProcessId() && IsWindowVisible(hwnd) && std::string(className) == GUI_CLASS_NAME &&
                 std::string(title) == found->caption)
                 found->count++;
             return TRUE;
@@ -134,8 +130,6 @@ protected:
         g_gotoText = nullptr;
     }
 
-    // The boxes take the foreground and the focus when they open.
-    DesktopInputLock input;
     ProbeGui window;
     ReloadingText* text = nullptr;
 };
