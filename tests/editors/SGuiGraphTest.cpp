@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -619,10 +620,39 @@ namespace
 // close by its frame.
 const char* g_dialogName = nullptr;
 
+// This thread's shown toolkit window with the caption: tests of other
+// processes open section dialogs of their own at the same time.
+HWND FindOwnWindow(const char* caption)
+{
+    struct Search
+    {
+        const char* caption;
+        HWND found;
+    } search = {caption, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+            Search* search = reinterpret_cast<Search*>(lParam);
+            char title[64] = {};
+            char className[64] = {};
+            GetWindowTextA(hwnd, title, sizeof(title));
+            GetClassNameA(hwnd, className, sizeof(className));
+            if (IsWindowVisible(hwnd) && std::strcmp(className, GUI_CLASS_NAME) == 0 &&
+                std::strcmp(title, search->caption) == 0)
+            {
+                search->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void CALLBACK CloseSectionDialog(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND dialog = FindWindowA(GUI_CLASS_NAME, "Section");
-    if (!dialog || !IsWindowVisible(dialog))
+    HWND dialog = FindOwnWindow("Section");
+    if (!dialog)
         return;
     KillTimer(nullptr, timer);
     SGui* window = nullptr;
