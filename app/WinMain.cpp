@@ -12,7 +12,7 @@
 #include "core/SString.h"
 #include "editors/SEditorControls.h"
 #include "gui/SGui.h"
-#include "gui/SGuiBox.h"
+#include "gui/dialogs/SGuiBox.h"
 #include "gui/SInit.h"
 #include "platform/SWndApp.h"
 

@@ -17,7 +17,7 @@
 #include "BenchWindow.h"
 #include "core/SJsonObj.h"
 #include "editors/SEditorControls.h"
-#include "editors/SGuiDiagram.h"
+#include "editors/diagram/SGuiDiagram.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SInit.h"

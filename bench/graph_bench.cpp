@@ -25,7 +25,7 @@
 #include "BenchWindow.h"
 #include "core/SJsonObj.h"
 #include "editors/SEditorControls.h"
-#include "editors/SGuiGraph.h"
+#include "editors/graph/SGuiGraph.h"
 #include "editors/graph/SGraphBoard.h"
 #include "editors/graph/SGraphBox.h"
 #include "editors/graph/SGraphPlug.h"

@@ -18,7 +18,7 @@
 #include "BenchWindow.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
-#include "gui/SGuiList.h"
+#include "gui/list/SGuiList.h"
 #include "gui/SInit.h"
 #include "platform/SFont.h"
 #include "platform/SGpu.h"

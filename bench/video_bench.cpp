@@ -34,7 +34,7 @@ extern "C" {
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SGuiCell.h"
-#include "gui/SGuiVideo.h"
+#include "gui/controls/SGuiVideo.h"
 #include "gui/SInit.h"
 #include "platform/SMediaServices.h"
 

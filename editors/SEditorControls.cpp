@@ -1,8 +1,8 @@
 #include "editors/SEditorControls.h"
 
-#include "editors/SGuiDiagram.h"
-#include "editors/SGuiEditor.h"
-#include "editors/SGuiGraph.h"
+#include "editors/diagram/SGuiDiagram.h"
+#include "editors/layout/SGuiEditor.h"
+#include "editors/graph/SGuiGraph.h"
 #include "gui/SGuiFactory.h"
 
 namespace

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "gui/TextStyles.h"
+#include "gui/text/TextStyles.h"
 #include "gui/WindowStyles.h"
 #include "platform/SWnd.h"
 #include "platform/SWndApp.h"

@@ -7,7 +7,7 @@
 #include "gui/SGui.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiPage.h"
-#include "gui/SGuiTip.h"
+#include "gui/controls/SGuiTip.h"
 #include "platform/SDrawGeometry.h"
 #include "platform/SGpu.h"
 

@@ -19,7 +19,7 @@
 #include "core/SStringArray.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
-#include "gui/SGuiVideo.h"
+#include "gui/controls/SGuiVideo.h"
 #include "platform/SCursor.h"
 #include "platform/SModifierKeys.h"
 #include "platform/SWndApp.h"

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "editors/SDiagramBoard.h"
-#include "editors/SGuiDiagram.h"
+#include "editors/diagram/SDiagramBoard.h"
+#include "editors/diagram/SGuiDiagram.h"
 #include "editors/graph/SGraphBoard.h"
 #include "editors/graph/SGraphBox.h"
 #include "editors/graph/SGraphPlug.h"

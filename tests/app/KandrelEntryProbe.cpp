@@ -18,7 +18,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SGuiBase.h"
-#include "gui/SGuiBox.h"
+#include "gui/dialogs/SGuiBox.h"
 #include "gui/SInit.h"
 #include "platform/SWndApp.h"
 

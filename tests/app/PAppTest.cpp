@@ -19,7 +19,7 @@
 #include "core/SMem.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
-#include "gui/SGuiThumbnail.h"
+#include "gui/controls/SGuiThumbnail.h"
 #include "gui/SInit.h"
 #include "platform/SWndApp.h"
 #include "tests/app/ServiceFixture.h"

@@ -3,8 +3,8 @@
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "gui/SGuiLayoutMath.h"
-#include "gui/SThumbnailGrid.h"
-#include "gui/ThumbnailStyles.h"
+#include "gui/controls/SThumbnailGrid.h"
+#include "gui/controls/ThumbnailStyles.h"
 
 namespace
 {

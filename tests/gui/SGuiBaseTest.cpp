@@ -7,7 +7,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiPage.h"
-#include "gui/SGuiTip.h"
+#include "gui/controls/SGuiTip.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
 #include "tests/gui/GuiTestSetup.h"

@@ -18,7 +18,7 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SGuiBase.h"
-#include "gui/SGuiTip.h"
+#include "gui/controls/SGuiTip.h"
 #include "platform/SMediaServices.h"
 #include "platform/SCursor.h"
 #include "platform/SFont.h"

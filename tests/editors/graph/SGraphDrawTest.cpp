@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/SJsonObj.h"
-#include "editors/SDiagramBoard.h"
-#include "editors/SGuiDiagram.h"
+#include "editors/diagram/SDiagramBoard.h"
+#include "editors/diagram/SGuiDiagram.h"
 #include "platform/SFont.h"
 #include "platform/SGpu.h"
 #include "platform/SGpuApp.h"
