@@ -31,7 +31,7 @@ bash "$ROOT/scripts/setup.sh"
 t1=$(seconds)
 cmake -S "$ROOT" -B "$BUILD/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
 # The program, the sample product the demo's archives carry, and the driver.
-cmake --build "$BUILD/win" -j "${KANDREL_JOBS:-$(nproc)}"
+cmake --build "$BUILD/win" -j "${KANDREL_JOBS:-$(nproc)}" --target kandrel kandrel_sample_product kandrel_driver
 t2=$(seconds)
 
 # The demo's prefix, its content (generated from the sample product) and the

@@ -13,6 +13,13 @@
 #
 # KANDREL_DISPLAY=:N runs the command on that X display instead of a new Xvfb.
 #
+# KANDREL_DESKTOPS=N also sets up N desktops for tests that drive real input,
+# take the foreground or use the clipboard: each a copy of the prefix with its
+# own wineserver and Xvfb display, under BUILD_DIR/desktops/ID. The command
+# gets KANDREL_DESKTOPS_DIR and KANDREL_DESKTOPS_SPEC, a CTest resource spec
+# file offering them as the resource "desktop" (one test each at a time);
+# scripts/wine-desktop.sh runs a test on the desktop CTest gave it.
+#
 # KANDREL_AUDIO=null gives Wine a sound device that plays into nothing: the
 # command runs with HOME at a folder whose .asoundrc makes ALSA's default
 # output the null device (the prefix is named by WINEPREFIX, so it stays the
@@ -55,35 +62,50 @@ export WINEARCH=win64
 # tests that have already passed.
 export MESA_SHADER_CACHE_DISABLE=true
 
+desktop_pids=()
 cleanup() {
   if declare -F kandrel_stop_https_server >/dev/null; then kandrel_stop_https_server || true; fi
   wineserver -k 2>/dev/null || true
+  local desktop
+  for desktop in "${desktop_prefixes[@]}"; do
+    WINEPREFIX=$desktop wineserver -k 2>/dev/null || true
+  done
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ ${#desktop_pids[@]} -gt 0 ] && kill "${desktop_pids[@]}" 2>/dev/null || true
 }
+desktop_prefixes=()
 trap cleanup EXIT
+
+# Starts Xvfb on a free display: the first number from 90 up without a lock
+# file whose server starts. Sets started_display (":N") and started_pid.
+start_xvfb() {
+  local display=90
+  while :; do
+    if [ ! -e "/tmp/.X$display-lock" ] && [ ! -e "/tmp/.X11-unix/X$display" ]; then
+      Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+      started_pid=$!
+      for _ in $(seq 50); do
+        [ -e "/tmp/.X11-unix/X$display" ] && break
+        kill -0 "$started_pid" 2>/dev/null || break
+        sleep 0.1
+      done
+      if [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$started_pid" 2>/dev/null; then
+        started_display=":$display"
+        return 0
+      fi
+    fi
+    display=$((display + 1))
+    [ $display -lt 400 ] || { echo "wine-env: no free X display" >&2; exit 1; }
+  done
+}
 
 if [ -n "${KANDREL_DISPLAY:-}" ]; then
   # A display the caller made (scripts/run.sh --show): use it, start none.
   export DISPLAY=$KANDREL_DISPLAY
 else
-  # A free X display: the first number without a lock file whose server starts.
-  display=90
-  while :; do
-    if [ ! -e "/tmp/.X$display-lock" ] && [ ! -e "/tmp/.X11-unix/X$display" ]; then
-      Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
-      xvfb_pid=
-    fi
-    display=$((display + 1))
-    [ $display -lt 200 ] || { echo "wine-env: no free X display" >&2; exit 1; }
-  done
-  export DISPLAY=":$display"
+  start_xvfb
+  xvfb_pid=$started_pid
+  export DISPLAY=$started_display
 fi
 
 if [ ! -f "$WINEPREFIX/.kandrel-ready" ]; then
@@ -105,16 +127,65 @@ if ! cmp -s <(printf '%s' "$browser") "$WINEPREFIX/.kandrel-browser" 2>/dev/null
   wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$browser" /f >/dev/null 2>&1 &&
     printf '%s' "$browser" > "$WINEPREFIX/.kandrel-browser"
 fi
-# A server that an earlier command left running still lingers for a few
-# seconds and refuses a second one: wait for it to go, then keep ours alive.
-wineserver -p 2>/dev/null || { wineserver -w; wineserver -p; }
-# Start Wine's own background processes now, with their output away from ours:
-# started by a test they would inherit its pipes and keep them open.
-wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
+# Xvfb runs no window manager. In Wine's managed mode every window that is
+# hidden waits 2 s for one to withdraw it ("wait_for_withdrawn_state ... wait
+# timed out"), so on a display of our own Wine places its windows itself. On
+# a display the caller gives, a window manager may run: managed, as Wine's
+# default.
+managed=Y
+[ -z "${KANDREL_DISPLAY:-}" ] && managed=N
+if [ "$(cat "$WINEPREFIX/.kandrel-managed" 2>/dev/null)" != "$managed" ]; then
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f >/dev/null 2>&1 &&
+    echo "$managed" > "$WINEPREFIX/.kandrel-managed"
+fi
 
+# The test CA, trusted inside the prefix (the service starts further down).
+test_service=${KANDREL_TEST_SERVICE:-1}
 if [ -f "$ROOT/tests/net/server-env.sh" ]; then
   # shellcheck source=/dev/null
-  source "$ROOT/tests/net/server-env.sh"
+  KANDREL_TEST_SERVICE=0 source "$ROOT/tests/net/server-env.sh"
+fi
+
+# A server that an earlier command left running still lingers for a few
+# seconds and refuses a second one: wait for it to go, which also writes the
+# prefix's registry to its files before the desktops copy them.
+wineserver -w
+
+# Starts Wine's own background processes now, with their output away from
+# ours: started by a test they would inherit its pipes and keep them open.
+start_wineserver() {
+  wineserver -p && wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
+}
+
+if [ -n "${KANDREL_DESKTOPS:-}" ] && [ "$KANDREL_DESKTOPS" -gt 0 ]; then
+  export KANDREL_DESKTOPS_DIR="$build_dir/desktops"
+  export KANDREL_DESKTOPS_SPEC="$KANDREL_DESKTOPS_DIR/resources.json"
+  rm -rf "$KANDREL_DESKTOPS_DIR"
+  mkdir -p "$KANDREL_DESKTOPS_DIR"
+  spec=
+  for id in $(seq 0 $((KANDREL_DESKTOPS - 1))); do
+    desktop="$KANDREL_DESKTOPS_DIR/$id"
+    mkdir -p "$desktop"
+    # A fresh copy each run, so no test sees what an earlier run left. Wine
+    # never writes into its own system folder, so that part is shared by
+    # hard links; the registry and the users' folders are copied.
+    mkdir -p "$desktop/wineprefix/drive_c"
+    cp -al "$WINEPREFIX/drive_c/windows" "$desktop/wineprefix/drive_c/"
+    (cd "$WINEPREFIX" && find . -mindepth 1 -maxdepth 1 ! -name drive_c -exec cp -a {} "$desktop/wineprefix/" \;)
+    (cd "$WINEPREFIX/drive_c" && find . -mindepth 1 -maxdepth 1 ! -name windows -exec cp -a {} "$desktop/wineprefix/drive_c/" \;)
+    start_xvfb
+    desktop_pids+=("$started_pid")
+    echo "$started_display" > "$desktop/display"
+    desktop_prefixes+=("$desktop/wineprefix")
+    (export WINEPREFIX="$desktop/wineprefix" DISPLAY=$started_display; start_wineserver)
+    spec="$spec${spec:+,}{\"id\":\"$id\",\"slots\":1}"
+  done
+  printf '{"version":{"major":1,"minor":0},"local":[{"desktop":[%s]}]}\n' "$spec" > "$KANDREL_DESKTOPS_SPEC"
+fi
+
+start_wineserver
+if [ "$test_service" != 0 ] && declare -F kandrel_start_https_server >/dev/null; then
+  kandrel_start_https_server || true
 fi
 
 "$@"

@@ -23,7 +23,6 @@
 #include "gui/SInit.h"
 #include "platform/SWndApp.h"
 #include "tests/app/ServiceFixture.h"
-#include "tests/platform/DesktopInputLock.h"
 
 // The main window built as the program builds it, from the layout linked into
 // this test program, with the framework started once per test process.
@@ -337,9 +336,6 @@ public:
     std::unique_ptr<RecordingApp> app;
 
 private:
-    // The window takes the foreground and the focus (activation, message
-    // boxes, launches): held before the folder, for the whole test.
-    DesktopInputLock m_input;
     HANDLE m_mutex;
     std::string m_folder;
 };

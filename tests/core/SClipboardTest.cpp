@@ -1,5 +1,5 @@
 #include "core/SClipboard.h"
-#include "tests/core/ClipboardTestLock.h"
+#include "tests/core/ClipboardWhenFree.h"
 
 #include <windows.h>
 
@@ -11,11 +11,7 @@
 namespace
 {
 
-class SClipboardTest : public ::testing::Test
-{
-protected:
-    ClipboardTestLock clipboard;
-};
+using SClipboardTest = ::testing::Test;
 
 // Puts one block of the given format on the clipboard, bypassing the
 // functions under test.

@@ -42,7 +42,6 @@
 #include "core/SFile.h"
 #include "core/SMem.h"
 #include "tests/e2e/DriverLayout.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -429,7 +428,6 @@ int Click(HWND main, const char* name, const char* layoutPath)
         return Fail(error);
     const int x = queried.x + queried.w / 2;
     const int y = queried.y + queried.h / 2;
-    DesktopInputLock input;
     ClickAt(x, y, false);
     Field("point", "[" + Number(x) + ", " + Number(y) + "]");
     Field("rect", Rect(queried));
@@ -492,7 +490,6 @@ int ClickProduct(HWND main, const char* id, const char* layoutPath, bool click, 
         return Fail("the window names another control than the grid at the tile");
     if (click)
     {
-        DesktopInputLock input;
         ClickAt(x, y, twice);
     }
     Field("index", Number(index));
@@ -538,7 +535,6 @@ int Answer(HWND main, const char* keyName, DWORD timeout)
         if (attempt % 40 == 0)
         {
             const REC2 rect = WindowRect(box);
-            DesktopInputLock input;
             SetForegroundWindow(box);
             ClickAt(rect.x + rect.w / 3, rect.y + FRAME_BORDER + FRAME_CAPTION / 2, false);
             PressKey(key);
@@ -559,7 +555,6 @@ int DragCaption(HWND main, int dx, int dy)
     const LRESULT hit = SendMessageA(main, WM_NCHITTEST, 0, MAKELPARAM(x, y));
     if (hit != HTCAPTION)
         return Fail("the frame does not answer HTCAPTION on the caption (" + std::to_string(hit) + ")");
-    DesktopInputLock input;
     MoveTo(x, y);
     Button(MOUSEEVENTF_LEFTDOWN);
     Sleep(PRESS_PAUSE_MS);
@@ -582,7 +577,6 @@ int Close(HWND main)
     const LRESULT hit = SendMessageA(main, WM_NCHITTEST, 0, MAKELPARAM(x, y));
     if (hit != HTCLOSE)
         return Fail("the frame does not answer HTCLOSE at the close button (" + std::to_string(hit) + ")");
-    DesktopInputLock input;
     ClickAt(x, y, false);
     Field("point", "[" + Number(x) + ", " + Number(y) + "]");
     return Finish(0);
@@ -609,7 +603,6 @@ int TrayClick(DWORD timeout)
     const int side = client.bottom - client.top;
     const int x = corner.x + side / 2;
     const int y = corner.y + side / 2;
-    DesktopInputLock input;
     // A product's window may lie over the tray: the tray comes to the top,
     // as a person would uncover it, and the point must be the tray's.
     SetWindowPos(tray, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -765,7 +758,6 @@ int main(int argc, char** argv)
         WORD key = 0;
         if (!KeyCode(arg(2), &key))
             return Usage();
-        DesktopInputLock input;
         PressKey(key);
         return Finish(0);
     }

@@ -8,7 +8,6 @@
 #include "gui/SGuiCell.h"
 #include "gui/SMonitor.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -94,7 +93,6 @@ protected:
         PumpGuiMessages();
     }
 
-    DesktopInputLock lock;
     ProbeGui window;
 };
 }  // namespace

@@ -12,7 +12,6 @@
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -345,7 +344,6 @@ TEST(GuiModal, ParentChainIsDisabledDuringTheLoopAndEnabledAfter)
 
 TEST(GuiModal, DisabledParentIgnoresClicksAndHitTestsNowhereUntilTheLoopEnds)
 {
-    DesktopInputLock input;
     ProbeGui parent;
     CreateShown(&parent, nullptr);
     ProbeCtrl* ctrl = AddProbe(&parent);

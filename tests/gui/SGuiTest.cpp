@@ -11,7 +11,6 @@
 #include "gui/SInit.h"
 #include "platform/SWndApp.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -331,7 +330,6 @@ public:
 
 TEST(GuiCapture, NothingHappensWithoutAPressedButton)
 {
-    DesktopInputLock input;
     ProbeGui window;
     ASSERT_TRUE(window.Create("capture", 0, nullptr, nullptr, 4, false));
     ProbeCtrl* ctrl = AddProbe(&window);
@@ -343,7 +341,6 @@ TEST(GuiCapture, NothingHappensWithoutAPressedButton)
 
 TEST(GuiCapture, APressGivesTheCaptureToTheApplicationWindow)
 {
-    DesktopInputLock input;
     CaptureGui window;
     const REC2 rect = {200, 150, 200, 120};
     ASSERT_TRUE(window.Create("capture", GUI_STYLE_TOPMOST, &rect, nullptr, 4, false));

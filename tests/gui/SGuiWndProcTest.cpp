@@ -12,7 +12,6 @@
 #include "gui/SGuiCell.h"
 #include "platform/SWndApp.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -185,7 +184,6 @@ protected:
                             Packed(x + window.m_clientOriginX, y + window.m_clientOriginY));
     }
 
-    DesktopInputLock lock;
     RouteGui window;
     ProbeCtrl* a = nullptr;
     ProbeCtrl* b = nullptr;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/SModifierKeys.h"
-#include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/PlatformTestSetup.h"
 
 namespace
@@ -158,7 +157,6 @@ class ModifierKeys : public testing::TestWithParam<ModifierCase>
 
 TEST_P(ModifierKeys, ReportsShiftCtrlAndAltWithAltGrAsAlt)
 {
-    DesktopInputLock input;
     const ModifierCase& row = GetParam();
     for (WORD key : row.held)
         Keys({key}, true);

@@ -10,7 +10,6 @@
 
 #include "core/SThread.h"
 #include "platform/SWndApp.h"
-#include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/PlatformTestSetup.h"
 
 namespace
@@ -287,8 +286,6 @@ HWND CreateProbe(int x, int y)
 class AppWndTest : public testing::Test
 {
 protected:
-    // The capture and the cursor are the desktop's, shared with other test programs.
-    DesktopInputLock input;
     void SetUp() override
     {
         StartPlatformForTests();

@@ -19,7 +19,6 @@
 #include "gui/list/SGuiList.h"
 #include "tests/core/SentMessageWait.h"
 #include "tests/editors/diagram/FakeDiagramOwner.h"
-#include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/GpuTestPixels.h"
 #include "tests/platform/PlatformTestSetup.h"
 
@@ -95,9 +94,6 @@ protected:
         diagram->OnEvent(CTRL_EVENT_TIMER, 0, 0, nullptr);
     }
 
-    // The control reads the pointer and the left button while a mode runs:
-    // another test's real input must not reach it.
-    DesktopInputLock input;
     SGui window;
     SGuiDiagram* diagram = nullptr;
 };

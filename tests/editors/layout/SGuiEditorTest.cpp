@@ -20,7 +20,6 @@
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
 #include "platform/SImage.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -459,8 +458,6 @@ TEST_F(EditorTest, RowsFollowTheSelection)
 
 TEST_F(EditorTest, PasteTakesAFreshIdentifierBeforeTheFactoryRuns)
 {
-    // The clipboard is the desktop's.
-    DesktopInputLock input;
     editor->New();
     editor->SelectCell(Root());
     SGuiBase* first = editor->NewCtrl(CTRL_TYPE_BTN);
@@ -491,7 +488,6 @@ TEST_F(EditorTest, PasteTakesAFreshIdentifierBeforeTheFactoryRuns)
 
 TEST_F(EditorTest, CutKeepsTheControlWhenTheClipboardIsBusy)
 {
-    DesktopInputLock input;
     editor->New();
     editor->SelectCell(Root());
     ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_BTN));
@@ -615,7 +611,6 @@ bool RowOnScreen(SGui* host, SGuiList* tree, ID row, POINT* out)
 
 TEST_F(EditorTest, ARowDraggedWithTheMouseMovesItsCell)
 {
-    DesktopInputLock input;
     editor->New();
     editor->SelectCell(Root());
     editor->AddCell(GUI_CELL_COLS, true);
@@ -876,8 +871,6 @@ void PressCanvas(SGuiEditor* editor, int x, int y)
 
 TEST_F(EditorTest, CanvasPressesSelectTheCellUnderThePointOrTheWindow)
 {
-    // A press gives the editor the keyboard focus.
-    DesktopInputLock input;
     editor->New();
     editor->SelectCell(&editor->m_edited.m_root);
     editor->AddCell(GUI_CELL_COLS, true);
@@ -929,8 +922,6 @@ TEST_F(EditorTest, CanvasPressesSelectTheCellUnderThePointOrTheWindow)
 
 TEST_F(EditorTest, TestDialogKeepsOneWindowWithSampleContent)
 {
-    // The test window is brought to the foreground.
-    DesktopInputLock input;
     editor->New();
     editor->SelectCell(&editor->m_edited.m_root);
     ASSERT_NE(nullptr, editor->NewCtrl(CTRL_TYPE_LST));

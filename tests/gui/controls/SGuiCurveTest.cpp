@@ -11,7 +11,6 @@
 #include "platform/SSurface.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/gui/menu/MenuTestInput.h"
-#include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/GpuTestPixels.h"
 
 namespace
@@ -99,7 +98,6 @@ TEST_F(GuiCurveTest, CreateAndLayoutFollowTheMode)
 
 TEST_F(GuiCurveTest, APressOnTheCurveInsertsAPointAndReportsTheEdit)
 {
-    DesktopInputLock input;
     SetPoints(curve, {{0.0f, 0.5f}, {0.5f, 0.5f}, {1.0f, 0.5f}});
     Show();
     ASSERT_NE(curve->m_columns, nullptr);
@@ -130,7 +128,6 @@ TEST_F(GuiCurveTest, ARightPressRemovesInteriorPointsOnly)
 
 TEST_F(GuiCurveTest, SmallControlsTakeNoPresses)
 {
-    DesktopInputLock input;
     SetPoints(curve, {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 1.0f}});
     for (int size : {11, 12, 4})
     {
@@ -149,7 +146,6 @@ TEST_F(GuiCurveTest, SmallControlsTakeNoPresses)
 
 TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
 {
-    DesktopInputLock input;
     SetPoints(curve, {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.65f, 0.5f}, {1.0f, 0.5f}});
     Show();
     // The button's state reaches only the foreground window's thread. A

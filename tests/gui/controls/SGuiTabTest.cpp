@@ -13,7 +13,6 @@
 #include "platform/SModifierKeys.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -269,7 +268,6 @@ class GuiTabDrag : public testing::TestWithParam<DragCase>
 
 TEST_P(GuiTabDrag, DraggingTabOneOverTabThreeReordersAndPaintsAsItGoes)
 {
-    DesktopInputLock input;
     TabOwner window;
     const REC2 place = {100, 100, 300, 60};
     ASSERT_TRUE(window.Create("tab drag", GUI_STYLE_TOPMOST, &place, nullptr, 4, false));

@@ -13,7 +13,6 @@
 #include "platform/SFont.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -111,8 +110,6 @@ TEST_F(GuiTooltip, APressOnAControlWithATipHidesIt)
 
 TEST_F(GuiTooltip, EnteringAControlShowsItsTipOnlyInTheForegroundWindow)
 {
-    // It moves the foreground between two windows.
-    DesktopInputLock input;
     SGuiCell* cell = owner.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
     cell->m_kind = GUI_CELL_CTRL;
     cell->m_rect = REC2{20, 30, 80, 24};

@@ -15,7 +15,6 @@
 #include "gui/list/SGuiList.h"
 #include "tests/gui/dialogs/ColorBoxDriver.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 #include "tests/platform/GpuTestPixels.h"
 
 namespace
@@ -360,7 +359,6 @@ TEST(GuiColorPickerPixels, TheMarkerRingsThePickAndTheArrowsPointAtTheHue)
 
 TEST(GuiColorPickerMouse, ADragHoldsTheCaptureAndClampsOutsideThePlane)
 {
-    DesktopInputLock input;
     Picker picker(0x0000FF, true);
     ASSERT_TRUE(picker.created);
     SGuiBox& box = picker.box;

@@ -18,7 +18,6 @@
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -184,7 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GuiBox, MultiLineInputKeepsRunningOnEnterAndEndsOnCtrlEnterThroughTheWindowProcedure)
 {
-    DesktopInputLock input;
     TestBox box;
     ASSERT_TRUE(box.Create(BOX_TYPE_INPUTMULTI, "Notes", nullptr));
     ASSERT_NE(box.m_items[0], nullptr);
@@ -705,7 +703,6 @@ SGuiList* BuildListBox(TestBox* box)
 
 TEST(GuiListBox, DoubleClickOnARowAnswersOk)
 {
-    DesktopInputLock input;
     TestBox box;
     SGuiList* list = BuildListBox(&box);
     ASSERT_NE(list, nullptr);
@@ -734,7 +731,6 @@ TEST(GuiListBox, DoubleClickOnARowAnswersOk)
 
 TEST(GuiListBox, KeyboardSelectionAndEnterAnswerOk)
 {
-    DesktopInputLock input;
     TestBox box;
     SGuiList* list = BuildListBox(&box);
     ASSERT_NE(list, nullptr);

@@ -14,7 +14,6 @@
 #include "platform/SGpu.h"
 #include "tests/gui/dialogs/ColorBoxDriver.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -154,7 +153,6 @@ class ListEditCommits : public ListEdit, public testing::WithParamInterface<Edit
 TEST_P(ListEditCommits, EnterCommitsTheEntryAndGivesTheFocusBack)
 {
     const EditCommitCase& c = GetParam();
-    DesktopInputLock input;
     const ID row = Value(c.type, "5", "128");
     if (c.byteRange)
         list->SetByteRange(row);
@@ -225,7 +223,6 @@ TEST_F(ListEdit, VetoedStartOrCustomCellOpensNothing)
 
 TEST_F(ListEdit, EscLeavesTheValueAndLetsTheWheelScrollAgain)
 {
-    DesktopInputLock input;
     ID row = ID_NONE;
     for (int i = 0; i < 30; i++)
         row = Value(EDIT_INT, "5");
@@ -248,7 +245,6 @@ TEST_F(ListEdit, EscLeavesTheValueAndLetsTheWheelScrollAgain)
 
 TEST_F(ListEdit, ClickOnTheListWindowCommits)
 {
-    DesktopInputLock input;
     const ID row = Value(LIST_SUB_TEXT | LIST_SUB_EDITABLE, "old");
     for (int i = 0; i < 3; i++)
         Value(EDIT_INT, "5");
@@ -272,7 +268,6 @@ TEST_F(ListEdit, ClickOnTheListWindowCommits)
 
 TEST_F(ListEdit, ChoiceListOfTwentyOpensSixteenRowsHighWithAScrollbar)
 {
-    DesktopInputLock input;
     const ID row = Value(LIST_SUB_LIST | LIST_SUB_EDITABLE, "c3");
     SStringArray choices;
     for (int i = 0; i < 20; i++)
@@ -312,7 +307,6 @@ TEST_F(ListEdit, ChoiceListOfTwentyOpensSixteenRowsHighWithAScrollbar)
 
 TEST_F(ListEdit, ChoiceTextNotAmongTheChoicesCommitsEmpty)
 {
-    DesktopInputLock input;
     const ID row = Value(LIST_SUB_LIST | LIST_SUB_EDITABLE, "other");
     SStringArray choices;
     choices.Insert("a", -1);
@@ -335,7 +329,6 @@ TEST_F(ListEdit, ChoiceTextNotAmongTheChoicesCommitsEmpty)
 
 TEST_F(ListEdit, ChoiceListNearTheBottomOpensAboveInsideTheWorkArea)
 {
-    DesktopInputLock input;
     REC2 area = {0, 0, 0, 0};
     SGetMonitorWorkArea(&area, window.m_hwnd);
     // The list's window ends at the bottom of the work area.
@@ -364,7 +357,6 @@ TEST_F(ListEdit, ChoiceListNearTheBottomOpensAboveInsideTheWorkArea)
 
 TEST_F(ListEdit, OwnerThatRemovesEveryRowWhenTheEditEndsLeavesNoCrash)
 {
-    DesktopInputLock input;
     struct Case
     {
         const char* name;
@@ -405,7 +397,6 @@ TEST_F(ListEdit, OwnerThatRemovesEveryRowWhenTheEditEndsLeavesNoCrash)
 
 TEST_F(ListEdit, OwnerThatStartsANewEditOfTheCellWhenTheEditEndsLeavesNoCrash)
 {
-    DesktopInputLock input;
     const ID row = Value(EDIT_INT, "5");
     SGuiListPropertyGui* first = Open(row);
     ASSERT_NE(first, nullptr);
@@ -437,7 +428,6 @@ TEST_F(ListEdit, OwnerThatStartsANewEditOfTheCellWhenTheEditEndsLeavesNoCrash)
 
 TEST_F(ListEdit, DeletingTheEditedRowClosesTheEditor)
 {
-    DesktopInputLock input;
     for (int i = 0; i < 30; i++)
         Value(EDIT_INT, "5");
     const ID row = list->GetItem(ID_FIRST)->id;
@@ -458,7 +448,6 @@ TEST_F(ListEdit, DeletingTheEditedRowClosesTheEditor)
 
 TEST_F(ListEdit, EnterOpensTheValueEditorAndActivates)
 {
-    DesktopInputLock input;
     list->SetOption(LIST_OPTION_MULTISEL);
     const ID a = Value(EDIT_INT, "5");
     const ID b = Value(EDIT_INT, "6");
@@ -500,7 +489,6 @@ TEST_F(ListEdit, EnterOpensTheValueEditorAndActivates)
 
 TEST_F(ListEdit, DoubleClickOnAValueOpensItsEditor)
 {
-    DesktopInputLock input;
     const ID row = Value(EDIT_INT, "5");
     Draw();
     const SGuiListHit* hit = list->GetHits()[list->GetHits().GetCount() - 1];
@@ -521,7 +509,6 @@ TEST_F(ListEdit, DoubleClickOnAValueOpensItsEditor)
 
 TEST_F(ListEdit, GroupResetButtonResetsOnlyItsOwnGroup)
 {
-    DesktopInputLock input;
     const ID g1 = list->AddProperty(0, "G1", "", "", ID_ROOT);
     const ID a = list->AddProperty(EDIT_INT, "a", "5", "0", g1);
     const ID b = list->AddProperty(EDIT_INT, "b", "6", "0", g1);

@@ -22,7 +22,6 @@
 #include "platform/SWndApp.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -531,8 +530,6 @@ std::vector<ID> SelectionOf(const SGuiList* list)
 TEST_P(GuiListKeys, KeysSentToTheWindowReachTheFocusedList)
 {
     const ListKeyCase& c = GetParam();
-    // The modifiers are read from the real key state.
-    DesktopInputLock input;
     const ID apple = Add("Apple");
     Add("Apple pie", apple);
     Add("Apple tart", apple);
@@ -581,7 +578,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GuiList, DeleteKeyRemovesAParentAndItsSelectedChild)
 {
-    DesktopInputLock input;
     list->SetOption(LIST_OPTION_MULTISEL | LIST_OPTION_DELETABLE);
     const ID parent = Add("parent");
     const ID child = Add("child", parent);
@@ -604,7 +600,6 @@ TEST_F(GuiList, DeleteKeyRemovesAParentAndItsSelectedChild)
 
 TEST_F(GuiList, LeftCollapsesTheFocusedRowAndKeepsTheFocus)
 {
-    DesktopInputLock input;
     const ID parent = Add("parent");
     const ID child = Add("child", parent);
     Add("grandchild", child);
@@ -666,8 +661,6 @@ TEST_F(GuiList, WheelScrollsFourRowsWithinTheContent)
 
 TEST_F(GuiList, PressBelowTheRowsTakesTheFocusAndClearsTheSelectionOnce)
 {
-    // The modifiers are read from the real key state; the focus is global.
-    DesktopInputLock input;
     const ID a = Add("a");
     Add("b");
     SImage image;
@@ -694,7 +687,6 @@ TEST_F(GuiList, PressBelowTheRowsTakesTheFocusAndClearsTheSelectionOnce)
 
 TEST_F(GuiList, RightPressSelectsTheRowBeforeTheContextNotification)
 {
-    DesktopInputLock input;
     list->SetOption(LIST_OPTION_MULTISEL);
     const ID a = Add("a");
     const ID b = Add("b");
@@ -718,7 +710,6 @@ TEST_F(GuiList, RightPressSelectsTheRowBeforeTheContextNotification)
 
 TEST_F(GuiList, ShiftPressWithTheRealKeyAddsARange)
 {
-    DesktopInputLock input;
     list->SetOption(LIST_OPTION_MULTISEL);
     std::vector<ID> rows;
     for (int i = 0; i < 5; i++)
@@ -1056,9 +1047,6 @@ protected:
         return ids;
     }
 
-    // Held from before the window is made until it is gone: other test
-    // programs' windows must not take the foreground meanwhile.
-    DesktopInputLock input;
     DragRecorder window;
     SGuiList* list = nullptr;
 };

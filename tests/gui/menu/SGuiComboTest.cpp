@@ -12,7 +12,6 @@
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/gui/menu/MenuTestInput.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -85,8 +84,6 @@ protected:
 
     bool PopupShown() const { return combo->m_popup->m_visible && IsWindowVisible(combo->m_popup->m_hwnd); }
 
-    // Held for the whole test: the popups take the foreground and the focus.
-    DesktopInputLock input;
     ComboOwner window;
     SGuiCombo* combo = nullptr;
 };

@@ -14,7 +14,6 @@
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/gui/menu/MenuTestInput.h"
-#include "tests/platform/DesktopInputLock.h"
 
 namespace
 {
@@ -152,8 +151,6 @@ protected:
         MoveMouseTo(point.x, point.y);
     }
 
-    // Held for the whole test: the popups take the foreground and the focus.
-    DesktopInputLock input;
     ProbeGui window;
     MenuOwner* owner = nullptr;
     ProbeCtrl* other = nullptr;

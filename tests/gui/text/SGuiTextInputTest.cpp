@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "core/SClipboard.h"
-#include "tests/core/ClipboardTestLock.h"
+#include "tests/core/ClipboardWhenFree.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/text/SGuiText.h"
 #include "platform/SModifierKeys.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/gui/menu/MenuTestInput.h"
-#include "tests/platform/DesktopInputLock.h"
 #include "tests/gui/text/TextTestSupport.h"
 
 namespace
@@ -145,9 +144,6 @@ protected:
         return POINT{screen.x, screen.y};
     }
 
-    // Every test of this fixture shows the same topmost window, which would
-    // cover the window of a test that clicks for real: they take turns.
-    DesktopInputLock input;
     ProbeGui window;
     SGuiText* text = nullptr;
 };
@@ -261,7 +257,6 @@ TEST_F(GuiTextInputTest, KeysMoveTheCaretAndAskForItsView)
 
 TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
 {
-    ClipboardTestLock clipboard;
     text->SetText("one two");
     text->SetSelectionRaw(0, 3, 0, 0, -1);
     auto command = [this](int64_t id) { text->OnNotify(nullptr, CTRL_NOTIFY_MENU_COMMAND, id, 0, nullptr); };
@@ -287,7 +282,6 @@ TEST_F(GuiTextInputTest, ContextMenuCommandsRunTheEditOperations)
 
 TEST_F(GuiTextInputTest, RightClickOpensTheContextMenuWhosePasteRowPastes)
 {
-    ClipboardTestLock clipboard;
     SGuiMenu& menu = text->m_contextMenu;
     ASSERT_NE(menu.m_popup, nullptr);
     ASSERT_NE(menu.m_list, nullptr);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/SClipboard.h"
-#include "tests/core/ClipboardTestLock.h"
+#include "tests/core/ClipboardWhenFree.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
@@ -19,7 +19,6 @@
 #include "platform/SImage.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
-#include "tests/platform/DesktopInputLock.h"
 #include "tests/gui/text/TextTestSupport.h"
 
 namespace
@@ -194,7 +193,6 @@ TEST(GuiText, MatchCaseAndLineHeightAccessors)
 // control's parent (4026) and then the owner alone (3001).
 TEST_F(TextNotifyTest, EditsSendTextChangeThenChange)
 {
-    ClipboardTestLock clipboard;
     const struct
     {
         const char* name;
@@ -230,7 +228,6 @@ TEST_F(TextNotifyTest, EditsSendTextChangeThenChange)
 
 TEST_F(TextNotifyTest, CutPutsTheSelectionOnTheClipboard)
 {
-    ClipboardTestLock clipboard;
     text->SetSelectionRaw(1, 4, 0, 2, -1);
     text->Cut();
     EXPECT_EQ(std::string("c\r\n\tdef"), GetClipboardTextWhenFree().GetText());
@@ -256,7 +253,6 @@ TEST_F(TextNotifyTest, LoadingSelectingAndEditsThatChangeNothingSendNothing)
 
 TEST_F(TextNotifyTest, ReadOnlyRefusesEveryEditSilently)
 {
-    ClipboardTestLock clipboard;
     text->ReplaceSelection("x");  // an undo record for Undo to refuse
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_READONLY));
     ASSERT_TRUE(SetClipboardTextWhenFree("pasted"));
@@ -794,7 +790,6 @@ bool WaitForShift(bool down)
 
 TEST(GuiTextKeys, DeleteWithShiftHeldTakesTheWholeCaretLine)
 {
-    DesktopInputLock input;
     ProbeGui window;
     const REC2 rect = {0, 0, 200, 100};
     ASSERT_TRUE(window.Create("shift", 0, &rect, nullptr, 4, false));
