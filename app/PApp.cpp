@@ -67,7 +67,7 @@ PApp::~PApp()
     // going would wait for it without limit (it is never cut short), so one
     // that outlasts the wait is let go instead of deleted.
     if (!initWorker->StopAndWait(EXIT_WORKER_STOP_MS))
-        initWorker.release();
+        initWorker.release()->LetGo();
 }
 
 // --- Window events -----------------------------------------------------------

@@ -27,6 +27,15 @@ struct SThreadWindows
 extern SMap<DWORD, SThreadWindows*> g_threadMap;
 extern CRITICAL_SECTION g_threadMapLock;
 
+// Every entry into a registry lock (g_threadMapLock and the window-map locks
+// g_guiMapLock and g_wndMapLock) goes through these: they count, per thread,
+// the registry locks the thread holds or is waiting for, so that the last
+// resort of SThread::Kill can tell a worker that is out of the registry from
+// one that is in it or entering it. Same pairing rules as the critical
+// section's own Enter and Leave.
+void SRegistryEnter(CRITICAL_SECTION* lock);
+void SRegistryLeave(CRITICAL_SECTION* lock);
+
 // Both take g_threadMapLock themselves. Registering a thread that already has
 // a record keeps that record (and returns false). Unregistering frees the
 // record and its two maps (not the windows they name); false when the thread
@@ -55,7 +64,15 @@ void SThreadUnregisterAll();
 // as a last resort: a thread terminated inside a heap or allocator call
 // leaves that allocator locked for every other thread, the process's exit
 // included. A Run that loops or blocks must poll the request often enough to
-// end within STOP_WAIT.
+// end within STOP_WAIT. The registry at least is never left broken: the
+// thread is suspended first and terminated only while it neither holds nor
+// waits for a registry lock; until then it is let run on to get out of it.
+// So Kill, Stop, Start, LetGo and the destructor must not be called while
+// holding a registry lock.
+//
+// An owner that cannot wait for a stalled worker at its exit lets it go
+// (LetGo) instead of deleting it; the framework may then shut down while
+// that thread still runs.
 //
 // On the worker's own thread (Run or OnEnd calling Kill or Stop on their own
 // object, or deleting it) the thread cannot wait for itself: it drops its
@@ -85,12 +102,12 @@ public:
     // Waits up to the given time (INFINITE: without limit) for the thread to
     // end; returns at once when no thread runs.
     virtual void Wait(DWORD milliseconds);
-    // Terminates the thread at once when it still runs its work (a thread
-    // that has finished it is left to end on its own) and forgets it. True
-    // when there was no thread; false only when its handle cannot be closed
-    // (the object then keeps it). Hazard: the thread is cut short wherever it
-    // is, which can leave an allocator or another lock held for good; prefer
-    // Stop.
+    // Terminates the thread when it still runs its work, as soon as it is
+    // out of the registry (a thread that has finished its work is left to
+    // end on its own), and forgets it. True when there was no thread; false
+    // only when its handle cannot be closed (the object then keeps it).
+    // Hazard: the thread is cut short wherever else it is, which can leave an
+    // allocator or another lock held for good; prefer Stop.
     virtual bool Kill();
     // Requests a stop, waits up to the given time for the thread to end, then
     // Kill, which terminates the thread only when it has not ended by then
@@ -111,6 +128,16 @@ public:
     // stays set until Start begins a new thread.
     void RequestStop();
     bool IsStopRequested() const { return m_stopRequested.load(std::memory_order_acquire); }
+    // Gives the running thread up for good, for an owner that cannot wait
+    // for it at its exit: the thread is neither waited for nor terminated,
+    // its registry record is dropped now, and from here on its entry routine
+    // never touches the registry again, so SExit may run before the thread
+    // wakes. The object must then outlive the thread (it is never deleted
+    // while IsRunning is true). Its work itself must not use windows or the
+    // registry once let go. Waits only for a thread that has not yet
+    // registered itself, or that is at its end and dropping its record
+    // itself. Not on the thread itself.
+    void LetGo();
 
     // Polled by other threads (the busy dialog every 100 ms).
     bool IsRunning() const { return m_running.load(std::memory_order_acquire); }
@@ -127,6 +154,21 @@ private:
     // Ends the thread (terminating it when it still runs) and closes the
     // handle; shared by Kill and the destructor.
     bool Release();
+    // The last resort of Release; true when the thread was terminated, false
+    // when it finished its work first (it then ends on its own).
+    bool TerminateOutsideRegistry();
+    // Until the thread has set m_begun, or has ended without.
+    void WaitUntilBegun();
+    // Who drops the thread's registry record: the thread at its end, or the
+    // owner (Release after terminating it, LetGo); whoever claims it first.
+    enum RecordClaim
+    {
+        RECORD_HELD,
+        RECORD_DROPPED_BY_THREAD,
+        RECORD_DROPPED_BY_OWNER,
+    };
+    // True when the claim is the caller's.
+    bool ClaimRecord(RecordClaim claimant);
     bool IsOwnThread() const;
     // Release on the worker's own thread: forgets the thread, unregisters it
     // and exits it. Returns only when the handle cannot be closed (false).
@@ -137,13 +179,20 @@ private:
     std::atomic<HANDLE> m_waitHandle;
     DWORD m_threadId;
     std::atomic<bool> m_running;
-    // Set by the thread once it has reached SThreadEntry.
+    // Set by the thread once SThreadEntry has registered it; until then it
+    // is neither terminated nor let go.
     std::atomic<bool> m_begun;
     std::atomic<bool> m_stopRequested;
+    // The thread's count of registry locks held or waited for
+    // (SRegistryEnter); set by the thread before m_begun, read only while
+    // the thread is suspended in its work.
+    const std::atomic<int>* m_registryDepth;
+    // RECORD_HELD until the record's dropping is claimed (ClaimRecord).
+    std::atomic<int> m_recordClaim;
 };
 
 // The thread procedure of every SThread (the parameter is the object):
 // registers the thread, seeds the run-time's random generator for it, runs
 // Run and OnEnd, clears the object's running state and unregisters the
-// thread. Returns 0.
+// thread (unless it was let go). Returns 0.
 DWORD WINAPI SThreadEntry(LPVOID parameter);

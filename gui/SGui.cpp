@@ -297,20 +297,20 @@ SGuiPage* SGui::CreatePage(SGuiCell*, int)
 
 void SGui::Register()
 {
-    EnterCriticalSection(&g_guiMapLock);
-    EnterCriticalSection(&g_threadMapLock);
+    SRegistryEnter(&g_guiMapLock);
+    SRegistryEnter(&g_threadMapLock);
     g_guiMap.Add(m_hwnd, this);
     SThreadWindows* record = nullptr;
     if (g_threadMap.Get(m_threadId, &record) && record)
         record->guiMap.Add(m_hwnd, this);
-    LeaveCriticalSection(&g_threadMapLock);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_threadMapLock);
+    SRegistryLeave(&g_guiMapLock);
 }
 
 void SGui::Unregister()
 {
-    EnterCriticalSection(&g_guiMapLock);
-    EnterCriticalSection(&g_threadMapLock);
+    SRegistryEnter(&g_guiMapLock);
+    SRegistryEnter(&g_threadMapLock);
     for (auto entry = g_guiMap.begin(); entry != g_guiMap.end(); ++entry)
     {
         if (entry->second == this)
@@ -334,8 +334,8 @@ void SGui::Unregister()
             }
         }
     }
-    LeaveCriticalSection(&g_threadMapLock);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_threadMapLock);
+    SRegistryLeave(&g_guiMapLock);
 }
 
 LRESULT CALLBACK SGuiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -343,9 +343,9 @@ LRESULT CALLBACK SGuiWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     if (!g_hInstance)
         return 0;
     SGui* window = nullptr;
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     g_guiMap.Get(hwnd, &window);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
     if (!window)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     window->m_dispatchDepth++;
@@ -380,9 +380,9 @@ SGui* SGui::GetParentGui() const
     if (!parent)
         return nullptr;
     SGui* window = nullptr;
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     g_guiMap.Get(parent, &window);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
     return window;
 }
 

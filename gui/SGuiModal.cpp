@@ -3,6 +3,7 @@
 #include "gui/SGui.h"
 
 #include "core/SStringParser.h"
+#include "core/SThread.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
 
@@ -16,9 +17,9 @@ constexpr int MAX_PARENT_DEPTH = 64;
 bool IsStillRegistered(HWND hwnd, const SGui* window)
 {
     SGui* found = nullptr;
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     const bool registered = hwnd && g_guiMap.Get(hwnd, &found) && found == window;
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
     return registered;
 }
 
@@ -40,7 +41,7 @@ SGuiBase* FindCtrlBySerial(SGui* window, int serial)
 SArray<SGui*> SGui::DisableParents()
 {
     SArray<SGui*> disabled;
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     SArray<SGui*> chain;
     for (SGui* parent = GetParentGui(); parent && chain.GetCount() < MAX_PARENT_DEPTH; parent = parent->GetParentGui())
         chain.Add(parent);
@@ -63,7 +64,7 @@ SArray<SGui*> SGui::DisableParents()
     }
     for (SGui* window : disabled)
         window->SetDisabled(true);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
     return disabled;
 }
 
@@ -146,13 +147,13 @@ int64_t SGui::DoModal(ID focusId, const char* placementKey, SModalCallback callb
     m_modal = false;
     OnEvent(GUI_EVENT_MODAL_END, m_modalResult, 0, nullptr);
 
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     for (int i = 0; i < disabled.GetCount(); i++)
     {
         if (IsStillRegistered(disabledHandles[i], disabled[i]))
             disabled[i]->SetDisabled(false);
     }
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
 
     if (focused && IsStillRegistered(focusHwnd, focusWindow))
     {

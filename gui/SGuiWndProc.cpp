@@ -17,6 +17,7 @@
 
 #include "core/SDisk.h"
 #include "core/SStringArray.h"
+#include "core/SThread.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiBase.h"
 #include "gui/controls/SGuiVideo.h"
@@ -566,9 +567,9 @@ void SGui::OnCapture(UINT message, WPARAM button, LPARAM lParam)
 bool SGui::OnFocusLoss(HWND receiver)
 {
     SGui* window = nullptr;
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     g_guiMap.Get(receiver, &window);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
     FOCUS_CHANGE change = {window, nullptr};
 
     g_guiLock.Lock();

@@ -49,9 +49,9 @@ LRESULT CALLBACK SWndWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     SWnd* window = nullptr;
     // Only the lookup is locked: the object's procedure may create or destroy
     // hidden windows itself.
-    EnterCriticalSection(&g_wndMapLock);
+    SRegistryEnter(&g_wndMapLock);
     g_wndMap.Get(hwnd, &window);
-    LeaveCriticalSection(&g_wndMapLock);
+    SRegistryLeave(&g_wndMapLock);
     if (!window)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     const LRESULT result = window->WndProc(message, wParam, lParam);
@@ -92,16 +92,16 @@ bool SWnd::Create(const char* name, HWND parent)
     m_hwnd = hwnd;
     m_threadId = GetWindowThreadProcessId(hwnd, nullptr);
 
-    EnterCriticalSection(&g_wndMapLock);
-    EnterCriticalSection(&g_threadMapLock);
+    SRegistryEnter(&g_wndMapLock);
+    SRegistryEnter(&g_threadMapLock);
     g_wndMap.Add(hwnd, this);
     // A thread without a record (not started through SThread, not the main
     // thread) has only the process-wide entry.
     SThreadWindows* record = nullptr;
     if (g_threadMap.Get(m_threadId, &record) && record)
         record->wndMap.Add(hwnd, this);
-    LeaveCriticalSection(&g_threadMapLock);
-    LeaveCriticalSection(&g_wndMapLock);
+    SRegistryLeave(&g_threadMapLock);
+    SRegistryLeave(&g_wndMapLock);
     return true;
 }
 
@@ -117,8 +117,8 @@ bool SWnd::MapFromScreen(VEC2* point) const
 
 void SWnd::Unregister()
 {
-    EnterCriticalSection(&g_wndMapLock);
-    EnterCriticalSection(&g_threadMapLock);
+    SRegistryEnter(&g_wndMapLock);
+    SRegistryEnter(&g_threadMapLock);
     for (auto entry = g_wndMap.begin(); entry != g_wndMap.end(); ++entry)
     {
         if (entry->second == this)
@@ -139,8 +139,8 @@ void SWnd::Unregister()
             }
         }
     }
-    LeaveCriticalSection(&g_threadMapLock);
-    LeaveCriticalSection(&g_wndMapLock);
+    SRegistryLeave(&g_threadMapLock);
+    SRegistryLeave(&g_wndMapLock);
 }
 
 LRESULT SWnd::WndProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -27,6 +27,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "core/SThread.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGui.h"
 #include "gui/SGuiCell.h"
@@ -704,9 +705,9 @@ void SGuiVideo::DeliverEnd(SGui* window, WPARAM serial, LPARAM playCount)
     // started the video again: the parent's notification goes only to what
     // still exists.
     SGui* still = nullptr;
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     g_guiMap.Get(hwnd, &still);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
     if (still != window || !(video = FindInWindow(window, ctrlSerial)))
         return;
     (video->m_parentCtrl ? video->m_parentCtrl : video)

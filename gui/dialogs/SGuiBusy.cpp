@@ -85,16 +85,12 @@ int64_t SGuiBusy::OnEvent(int code, int64_t a, int64_t b, void*)
     case GUI_EVENT_MODAL_END:
         if (m_hwnd)
             KillTimer(m_hwnd, POLL_TIMER);
+        // A loop ended early (a quit, the caller's EndModal) leaves the
+        // worker running: it is asked to stop and waited for. One that does
+        // not end within the wait (stuck in a blocking call) is terminated,
+        // the threads' last resort, rather than freezing the program.
         if (m_thread)
-        {
-            // A loop ended early (a quit, the caller's EndModal) leaves the
-            // worker running: it is asked to stop and waited for, never cut
-            // short.
-            if (m_thread->IsRunning())
-                m_thread->Stop(INFINITE);
-            else
-                m_thread->Kill();
-        }
+            m_thread->Stop(SThread::STOP_WAIT);
         m_thread = nullptr;
         return 0;
     default:

@@ -10,7 +10,8 @@ class SThread;
 // A modal dialog that runs a worker while it is shown and shows the
 // worker's progress ("Downloading... n%", "Installing...") until the worker
 // ends; the user cannot close it. The caller runs DoModal, then reads the
-// worker's own result.
+// worker's own result. A loop that ends first (a quit) asks the worker to
+// stop and waits up to SThread::STOP_WAIT, then terminates it.
 class SGuiBusy : public SGui
 {
 public:

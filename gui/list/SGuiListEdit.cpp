@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/SColor.h"
+#include "core/SThread.h"
 #include "gui/GuiCodes.h"
 #include "gui/dialogs/SGuiBox.h"
 #include "gui/SGuiCell.h"
@@ -351,9 +352,9 @@ void SGuiList::CloseListEditor()
 SGuiList* SGuiList::Find(HWND window, int serial)
 {
     SGui* gui = nullptr;
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     g_guiMap.Get(window, &gui);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
     SGuiBase* ctrl = nullptr;
     if (!gui || !gui->m_serialMap.Get(serial, &ctrl))
         return nullptr;

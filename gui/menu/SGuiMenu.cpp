@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/SThread.h"
 #include "gui/GuiCodes.h"
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
@@ -32,9 +33,9 @@ SGui* FindGui(HWND hwnd)
     if (!hwnd)
         return nullptr;
     SGui* window = nullptr;
-    EnterCriticalSection(&g_guiMapLock);
+    SRegistryEnter(&g_guiMapLock);
     g_guiMap.Get(hwnd, &window);
-    LeaveCriticalSection(&g_guiMapLock);
+    SRegistryLeave(&g_guiMapLock);
     return window;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -388,15 +389,15 @@ TEST(SThread, EndingARunningWorkerRequestsAStopAndTerminatesOnlyAfterTheWait)
 
 namespace {
 
-// The registry lock is free when another thread can take it; a thread that
-// ended while holding it keeps it taken for good.
-bool RegistryLockIsFree()
+// A lock is free when another thread can take it; a thread that ended while
+// holding it keeps it taken for good.
+bool LockIsFree(CRITICAL_SECTION* lock)
 {
     bool free = false;
     std::thread probe([&] {
-        free = TryEnterCriticalSection(&g_threadMapLock);
+        free = TryEnterCriticalSection(lock);
         if (free)
-            LeaveCriticalSection(&g_threadMapLock);
+            LeaveCriticalSection(lock);
     });
     probe.join();
     return free;
@@ -454,7 +455,7 @@ TEST(SThread, WorkerEndingItselfLeavesTheRegistryFree)
 
         // Workers of earlier tests may still be unregistering: the lock
         // must come free, not be held for good.
-        ASSERT_TRUE(Eventually(RegistryLockIsFree));
+        ASSERT_TRUE(Eventually([] { return LockIsFree(&g_threadMapLock); }));
         EXPECT_FALSE(IsRegistered(threadId));
         EXPECT_EQ(returned, 0);
         if (how != SelfEnding::Delete) {
@@ -515,4 +516,86 @@ TEST(SThreadRegistry, RegisteringTwiceKeepsTheFirstRecord)
     EXPECT_TRUE(SThreadUnregister(unusedId));
     EXPECT_FALSE(SThreadUnregister(unusedId));
     EXPECT_FALSE(IsRegistered(unusedId));
+}
+
+namespace {
+
+// Stands in for a window-map lock, which a worker takes before the registry
+// lock, as window registration does.
+class StandInMapLock
+{
+public:
+    StandInMapLock() { InitializeCriticalSection(&m_section); }
+    ~StandInMapLock() { DeleteCriticalSection(&m_section); }
+    CRITICAL_SECTION* Get() { return &m_section; }
+
+private:
+    CRITICAL_SECTION m_section;
+};
+
+// Goes in and out of the registry without pause, as a worker that creates
+// and destroys windows does, and works a little outside it. Nothing it does
+// outside the registry allocates, so ending it there leaves no lock behind.
+class RegistryWorker : public SThread
+{
+public:
+    explicit RegistryWorker(CRITICAL_SECTION* mapLock) : m_mapLock(mapLock) {}
+
+    bool Run() override
+    {
+        DWORD threadId = GetCurrentThreadId();
+        for (;;) {
+            SRegistryEnter(m_mapLock);
+            SRegistryEnter(&g_threadMapLock);
+            m_sawRecord = g_threadMap.Contains(threadId);
+            SRegistryLeave(&g_threadMapLock);
+            SRegistryLeave(m_mapLock);
+            for (volatile int spin = 0; spin < 200; spin = spin + 1) {
+            }
+            ++m_loops;
+        }
+    }
+
+    CRITICAL_SECTION* m_mapLock;
+    std::atomic<unsigned> m_loops{0};
+    std::atomic<bool> m_sawRecord{false};
+};
+
+}  // namespace
+
+// Kill terminates a worker at whatever moment it comes: while the worker
+// registers itself, while it waits for a registry lock or holds one (taking
+// a map lock first), or between. A worker ended inside a lock keeps it held
+// for good; one ended while waiting for it leaves the section counting a
+// waiter, so that TryEnterCriticalSection never succeeds again. Each round
+// the registry must be whole: both locks free and usable, records added and
+// dropped.
+TEST(SThread, KillAtARandomMomentLeavesTheRegistryWhole)
+{
+    StandInMapLock mapLock;
+    std::minstd_rand pauses(GetTickCount());
+    const DWORD unusedId = 0xFFFFFFF1u;
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        RegistryWorker worker(mapLock.Get());
+        ASSERT_TRUE(worker.Start());
+        DWORD threadId = worker.GetThreadId();
+        // A third of the rounds kill the worker as soon as it exists, the
+        // others once it is in its loop, after a random pause.
+        if (round % 3 != 0) {
+            ASSERT_TRUE(Eventually([&] { return worker.m_loops > 0; }));
+            EXPECT_TRUE(worker.m_sawRecord);
+            for (volatile int spin = int(pauses() % 20000); spin > 0; spin = spin - 1) {
+            }
+        }
+        ASSERT_TRUE(worker.Kill());
+        EXPECT_FALSE(IsThreadAlive(threadId));
+
+        EXPECT_TRUE(LockIsFree(mapLock.Get()));
+        // Workers of earlier tests may still be unregistering.
+        ASSERT_TRUE(Eventually([] { return LockIsFree(&g_threadMapLock); }));
+        EXPECT_FALSE(IsRegistered(threadId));
+        EXPECT_TRUE(SThreadRegister(unusedId));
+        EXPECT_TRUE(SThreadUnregister(unusedId));
+    }
 }

@@ -46,6 +46,7 @@ enum
     STEP_HOSTED = 11,
     STEP_NOT_ACTIVATED = 12,
     STEP_NAME_TAKEN = 13,
+    STEP_LATE_WORKER = 14,
 };
 
 // The scenario's argument after the colon: the application identifier that
@@ -191,10 +192,59 @@ int StartAndStopInsideAnApartment(uint32_t flags, DWORD model)
         return result;
     return CoInitializeEx(nullptr, model) == S_FALSE ? STEP_OK : STEP_COM;
 }
+// Stalls in a blocking call until the gate opens, whatever is asked of it.
+class StalledWorker : public SThread
+{
+public:
+    explicit StalledWorker(HANDLE gate) : m_gate(gate) {}
+    bool Run() override
+    {
+        WaitForSingleObject(m_gate, INFINITE);
+        return false;
+    }
+
+private:
+    HANDLE m_gate;
+};
+
+// The client's exit: a worker that outlasts the wait for it is let go, the
+// framework shuts down, and then the worker wakes and ends. After SExit the
+// registry lock's memory is no lock any more; here it is filled with a
+// pattern, so a worker that still entered it would change it, hang in it or
+// crash.
+int WakeALetGoWorkerAfterTheExit()
+{
+    char appId[SAPP_ID_SIZE];
+    std::snprintf(appId, sizeof(appId), "KG%lX", GetCurrentProcessId());
+    SInit(nullptr, 0, appId, "", 12.0f);
+    HANDLE gate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    // Let go, the object is never deleted.
+    StalledWorker* worker = new StalledWorker(gate);
+    if (!gate || !worker->Start())
+        return STEP_LATE_WORKER;
+    HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, worker->GetThreadId());
+    worker->RequestStop();
+    worker->Wait(100);
+    worker->LetGo();
+    SExit();
+
+    unsigned char pattern[sizeof(g_threadMapLock)];
+    std::memset(pattern, 0xA5, sizeof(pattern));
+    std::memcpy(&g_threadMapLock, pattern, sizeof(pattern));
+    SetEvent(gate);
+    const bool ended = thread && WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0;
+    const bool untouched = std::memcmp(&g_threadMapLock, pattern, sizeof(pattern)) == 0;
+    if (thread)
+        CloseHandle(thread);
+    CloseHandle(gate);
+    return ended && untouched ? STEP_OK : STEP_LATE_WORKER;
+}
 }  // namespace
 
 int RunChildScenario(const char* name)
 {
+    if (std::strncmp(name, "late-worker", 11) == 0)
+        return WakeALetGoWorkerAfterTheExit();
     if (std::strncmp(name, "startup", 7) == 0)
         return StartAndStop(SINIT_NETWORK);
     if (std::strncmp(name, "audio", 5) == 0)
@@ -238,6 +288,11 @@ TEST(Startup, ComIsUninitialisedOnlyWhenStartUpInitialisedIt)
     // SInit's apartment-threaded initialisation fails on a multithreaded
     // thread; SExit must not end the apartment that it did not enter.
     EXPECT_EQ(RunChildProcess("multithreaded"), static_cast<DWORD>(STEP_OK));
+}
+
+TEST(Startup, WorkerLetGoAtTheExitEndsSafelyAfterIt)
+{
+    EXPECT_EQ(RunChildProcess("late-worker"), static_cast<DWORD>(STEP_OK));
 }
 
 TEST(Startup, SecondStartActivatesTheRunningApplicationOnce)

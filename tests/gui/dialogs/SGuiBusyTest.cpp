@@ -133,6 +133,47 @@ TEST(GuiBusy, LoopEndedByAQuitAsksTheWorkerToStopAndWaitsForIt)
     EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
+namespace
+{
+// Stuck in one blocking call that outlasts the dialog's wait by far, never
+// looking at the stop request.
+class BlockedWorker : public SThread
+{
+public:
+    BlockedWorker() : m_gate(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+    ~BlockedWorker() override
+    {
+        Stop(INFINITE);
+        CloseHandle(m_gate);
+    }
+    bool Run() override
+    {
+        WaitForSingleObject(m_gate, 4 * SThread::STOP_WAIT);
+        m_reachedEnd = true;
+        return false;
+    }
+
+    HANDLE m_gate;
+    std::atomic<bool> m_reachedEnd{false};
+};
+}  // namespace
+
+TEST(GuiBusy, LoopEndedByAQuitEndsAWorkerThatIgnoresTheRequestAfterTheWait)
+{
+    BlockedWorker worker;
+    TestBusy busy;
+    BuildBusy(&busy, &worker);
+    busy.m_step = [] { PostQuitMessage(0); };
+    PostMessageA(busy.m_hwnd, TEST_MSG_STEP, 0, 0);
+    busy.DoModal(0, nullptr, nullptr);
+    // Ended by the dialog, not waited for until its call returned.
+    EXPECT_FALSE(worker.m_reachedEnd);
+    EXPECT_FALSE(worker.IsRunning());
+    EXPECT_EQ(worker.GetThreadId(), 0u);
+    MSG message;
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
 TEST(GuiBusy, OtherWorkerCodesLeaveTheLabel)
 {
     TestBusy busy;
