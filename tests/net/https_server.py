@@ -21,7 +21,8 @@ test can switch faults without a restart. It maps a NAME to one fault:
   "500"        answer 500
   "cut"        announce the whole length, send half of the body, drop the line
   "chunked"    chunked transfer encoding (no Content-Length)
-  "stall"      send the headers, then hold the body until the entry is removed
+  "stall"      send the headers, then hold the body until the entry is removed;
+               while it is held, the file ROOT/stalled/NAME exists
   "rate:N"     send the body at N bytes per second
   "bytes:HEX"  serve these bytes instead of the file (the file may be missing)
 A faults file that is missing or does not parse means no faults.
@@ -123,10 +124,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if fault == "stall":
             self.wfile.flush()
+            held = os.path.join(self.server.root, "stalled", name)
+            os.makedirs(os.path.dirname(held), exist_ok=True)
+            open(held, "w").close()
             # Bounded, so a test that fails before removing it frees the thread.
             limit = time.monotonic() + 300
             while self.fault(name) == "stall" and time.monotonic() < limit:
                 time.sleep(0.05)
+            try:
+                os.remove(held)
+            except FileNotFoundError:
+                pass
         if fault is not None and fault.startswith("rate:"):
             try:
                 rate = max(1, int(fault[len("rate:"):]))
