@@ -48,6 +48,10 @@ constexpr ID LAST_NO_ITEM_ID = 30;
 constexpr DWORD INIT_WORKER_STOP_MS = 5000;
 // How long the exit waits for it.
 constexpr DWORD EXIT_WORKER_STOP_MS = 2000;
+// While a run that did not stop in time is still going, this timer looks for
+// its end every so often to start the next run.
+constexpr UINT_PTR INIT_RESTART_TIMER = 2;
+constexpr UINT INIT_RESTART_POLL_MS = 100;
 
 constexpr int KEY_ENTER = 13;
 
@@ -90,6 +94,10 @@ int64_t PApp::OnEvent(int code, int64_t a, int64_t, void*)
         break;
     case GUI_EVENT_WORKER:
         OnWorker(static_cast<int>(a));
+        break;
+    case GUI_EVENT_TIMER:
+        if (a == INIT_RESTART_TIMER && !initWorker->IsRunning())
+            StartInitWorker();
         break;
     case GUI_EVENT_ACTIVATE:
         OnActivate();
@@ -294,13 +302,23 @@ void PApp::Init()
     disk.CreateFolder(data.userFolder);
     clientCurrent = false;
     // The files are read, and the worker's members refilled, only once a run
-    // still going has ended; one that does not end in time keeps its members
-    // and is left to finish.
+    // still going has ended. One that does not end in time (a download that
+    // receives nothing cannot see the request) keeps its members and is left
+    // to end; asked to stop, it reports nothing, so the next run starts as
+    // soon as it has ended.
     bool workerIdle = initWorker->StopAndWait(INIT_WORKER_STOP_MS);
     LoadUserList();
     LoadCatalogue();
-    if (!workerIdle)
-        return;
+    if (workerIdle)
+        StartInitWorker();
+    else if (m_hwnd)
+        SetTimer(m_hwnd, INIT_RESTART_TIMER, INIT_RESTART_POLL_MS, nullptr);
+}
+
+void PApp::StartInitWorker()
+{
+    if (m_hwnd)
+        KillTimer(m_hwnd, INIT_RESTART_TIMER);
     initWorker->catalogue.CopyFrom(&data.catalogue);
     initWorker->dbJsnPath = data.dbJsnPath;
     initWorker->dbZipPath = data.dbZipPath;

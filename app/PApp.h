@@ -32,8 +32,8 @@ public:
 
     // Builds the paths and the user folder, reloads both files and starts the
     // start-up worker again. A run still going is asked to stop first and
-    // waited for; one that does not end in time is left to finish and report,
-    // and no second run is started beside it.
+    // waited for; one that does not end in time is left to end, no second run
+    // is started beside it, and the new run starts once it has ended.
     void Init();
     void LoadUserList();
     void SaveUserList();
@@ -88,6 +88,9 @@ private:
     void OnLayout();
     void OnWorker(int code);
     void OnActivate();
+    // Fills the idle start-up worker's members from the loaded data and
+    // starts it; ends a wait for a run that outlived Init.
+    void StartInitWorker();
     // Install and Update: the same steps but for the flag and the refusal.
     int InstallProduct(bool isUpdate);
     // The message box of the product actions.

@@ -90,8 +90,11 @@ std::vector<bool> PAPP_DATA::FindInstallable()
         // Map::Add refuses a key an earlier entry holds: that entry keeps it.
         bool firstId = ids.Add(id, true);
         bool firstFolder = folders.Add(folder.ToLower(), true);
+        // An empty exe only means nothing to launch; any other must stay
+        // inside the folder.
+        SString exe = PReadText(product, "exe");
         installable[i] = firstId && firstFolder && PIsValidProductId(id) && PIsValidFolderName(folder) &&
-                         PIsValidExePath(PReadText(product, "exe"));
+                         (exe.IsEmpty() || PIsValidExePath(exe));
     }
     return installable;
 }
@@ -122,9 +125,10 @@ SString PAPP_DATA::GetProductFolder(const SJsonObj* product, bool mustExist)
 SString PAPP_DATA::GetProductExe(const SJsonObj* product)
 {
     SString folder = GetProductFolder(product, false);
-    if (folder.IsEmpty())
-        return folder;
-    return folder + PReadText(product, "exe");
+    SString exe = PReadText(product, "exe");
+    if (folder.IsEmpty() || exe.IsEmpty())
+        return SString();
+    return folder + exe;
 }
 
 bool PAPP_DATA::IsInstalled(const SJsonObj* product)

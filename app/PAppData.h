@@ -46,9 +46,11 @@ typedef bool (*PPathProbe)(const char* path);
 //
 // The product queries take the catalogue entry they ask about (the window
 // passes its selected product, or null for none). A product whose id, folder
-// or exe is not safe to use as a path, or whose id or folder (ignoring case)
-// an earlier entry already uses, is not installable: it has no product folder
-// and no executable, is never listed as installed and cannot be installed.
+// or non-empty exe is not safe to use as a path, or whose id or folder
+// (ignoring case) an earlier entry already uses, is not installable: it has no
+// product folder and no executable, is never listed as installed and cannot
+// be installed. An empty exe leaves a product installable with nothing to
+// launch.
 struct PAPP_DATA
 {
     SString userFolder;
@@ -98,7 +100,8 @@ struct PAPP_DATA
     // userFolder + folder + "\", or empty (no or not installable product; with
     // mustExist, also when nothing exists at that path).
     SString GetProductFolder(const SJsonObj* product, bool mustExist);
-    // The product folder + exe, or empty; the file is not looked up.
+    // The product folder + exe, or empty (also for an empty exe); the file is
+    // not looked up.
     SString GetProductExe(const SJsonObj* product);
     bool IsInstalled(const SJsonObj* product);
     // The user.jsn entry of the id, or null.

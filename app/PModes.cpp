@@ -8,6 +8,7 @@
 #include "core/SJsonObj.h"
 #include "core/SMd5.h"
 #include "core/SMem.h"
+#include "core/SPath.h"
 
 namespace {
 
@@ -58,12 +59,6 @@ SString FileMd5(const char* path)
     return SMd5File(&file);
 }
 
-SString FileName(const char* path)
-{
-    const char* slash = strrchr(path, '\\');
-    return SString(slash ? slash + 1 : path);
-}
-
 }  // namespace
 
 bool PVersionFromHeader(const SMem& content, SString* version)
@@ -107,15 +102,18 @@ bool PVersionFromChangelog(const SMem& content, SString* version)
 bool PVersionFromSource(const char* path, SString* version)
 {
     *version = SString();
-    SMem content;
-    if (!path || !*path || !content.LoadFile(path))
+    if (!path || !*path)
         return true;
-    SString name = FileName(path);
+    SMem content;
+    if (!content.LoadFile(path))
+        return false;
+    SString name = SPath(path).GetName();
+    bool found = false;
     if (name == "stdafx.h")
-        return PVersionFromHeader(content, version);
-    if (name == "changelog.txt")
-        return PVersionFromChangelog(content, version);
-    return true;
+        found = PVersionFromHeader(content, version);
+    else if (name == "changelog.txt")
+        found = PVersionFromChangelog(content, version);
+    return found && !version->IsEmpty();
 }
 
 bool PMakeApp(const char* cataloguePath, const char* zipPath, const char* id, const char* sourcePath)
@@ -142,7 +140,7 @@ bool PMakeApp(const char* cataloguePath, const char* zipPath, const char* id, co
 
 bool PMakeSetup(const char* setupPath, const char* headerPath)
 {
-    if (!*setupPath || !*headerPath)
+    if (!*setupPath || SPath(headerPath).GetPath().IsEmpty())
         return false;
     SJsonObj setup;
     if (!LoadJsonObject(setupPath, &setup))

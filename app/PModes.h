@@ -16,15 +16,16 @@ bool PVersionFromHeader(const SMem& content, SString* version);
 // (bytes 0x95 0x20), up to LF or CR LF, cut at its first blank, with every
 // blank and tab removed. False when there is no bullet.
 bool PVersionFromChangelog(const SMem& content, SString* version);
-// The version source of -makeApp, chosen by its file name (the part after the
-// last backslash, compared exactly): "stdafx.h" is read as a header,
-// "changelog.txt" as a change log. Any other name, an empty path or a file
-// that does not load gives an empty version and true; false only when a
-// header or change log lacks its marker.
+// The version source of -makeApp, chosen by its file name (the name SPath
+// gives, after the last backslash or slash, compared exactly): "stdafx.h" is
+// read as a header, "changelog.txt" as a change log. An empty path means no
+// source: an empty version and true. A source that gives no version (it does
+// not load, has another name, lacks its marker or names an empty version) is
+// false: a release must never go out with the old version unnoticed.
 bool PVersionFromSource(const char* path, SString* version);
 
 // -makeApp CATALOGUE ZIP ID [SOURCE]: the "apps" entry of ID gets "version"
-// (when the source gives one) and "md5", the digest of ZIP.
+// (from the source, when one is named) and "md5", the digest of ZIP.
 bool PMakeApp(const char* cataloguePath, const char* zipPath, const char* id, const char* sourcePath);
 // -makeSetup SETUP HEADER: the top-level "version" from the header.
 bool PMakeSetup(const char* setupPath, const char* headerPath);

@@ -465,7 +465,8 @@ bool SDisk::Execute(const char* file, const char* parameters, bool wait, const c
         return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", file, parameters, folder, SW_SHOWNORMAL)) > 32;
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    // The caller reports a failure in its own words: no box of the shell's.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
     info.lpVerb = "open";
     info.lpFile = file;
     info.lpParameters = parameters;

@@ -84,9 +84,9 @@ public:
     SString GetFileMd5(const char* path);
     // Opens a program, document or URL through the shell. With wait, returns
     // once the started process has ended. False when the shell cannot open
-    // it; waiting, the shell also tells the user so in a message box of its
-    // own. A working folder, when given and not empty, is the started
-    // program's current folder; otherwise it inherits this process's.
+    // it; the shell shows no message of its own then, the caller reports it.
+    // A working folder, when given and not empty, is the started program's
+    // current folder; otherwise it inherits this process's.
     bool Execute(const char* file, const char* parameters, bool wait, const char* workingFolder = nullptr);
     // Extracts every entry of a zip file below the destination folder. With a
     // keep list (extensions as EmptyFolder takes them, "sav|cfg", any letter

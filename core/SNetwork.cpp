@@ -88,6 +88,17 @@ SString RequestUrl(HINTERNET request, const char* url)
     return SString(url);
 }
 
+// The file WinINet keeps the request's body in (the request asks for one);
+// empty when it has none.
+SString RequestFile(HINTERNET request)
+{
+    char path[MAX_PATH + 1] = {};
+    DWORD size = sizeof(path);
+    if (!InternetQueryOptionA(request, INTERNET_OPTION_DATAFILE_NAME, path, &size))
+        return SString();
+    return SString(path);
+}
+
 }  // namespace
 
 bool SNetwork::Download(SStream* destination, const char* url)
@@ -175,10 +186,16 @@ bool SNetwork::Download(SStream* destination, const char* url)
     delete[] block;
     // The request asks for a file (the reads go through one), which WinINet
     // keeps in its cache even though nothing is to be written there: every
-    // download would otherwise stay on disk a second time.
+    // download would otherwise stay on disk a second time. An answer that was
+    // not read to its end (an error page, an abort) never gets an entry under
+    // Wine, whose file then stays behind unless it is deleted by name. The
+    // file goes first, while its name is still this request's own.
     SString cacheUrl = RequestUrl(request, url);
+    SString cacheFile = RequestFile(request);
     InternetCloseHandle(request);
     InternetCloseHandle(session);
+    if (!cacheFile.IsEmpty())
+        DeleteFileA(cacheFile);
     DeleteUrlCacheEntryA(cacheUrl);
     return Finish(code) == NETWORK_DONE_OK;
 }

@@ -178,7 +178,8 @@ TEST_F(PAppDataTest, UninstalledEntryIsNotUpToDate)
 }
 
 // Catalogue values that would reach outside the product's own folder leave
-// the product without folder and executable.
+// the product without folder and executable; an empty exe leaves only the
+// executable out.
 TEST_F(PAppDataTest, UnsafeProductsHaveNoFolder)
 {
     const char* catalogue = R"({"apps":[
@@ -190,15 +191,34 @@ TEST_F(PAppDataTest, UnsafeProductsHaveNoFolder)
         {"id":"A5","folder":"Fine2","exe":"a.exe"},
         {"id":"A7","folder":"fine","exe":"a.exe"},
         {"id":"A8","folder":"","exe":"a.exe"},
-        {"id":"A9","folder":"Nine","exe":""}
+        {"id":"A9","folder":"Nine","exe":""},
+        {"id":"A10","folder":"Ten"}
     ]})";
     Load(catalogue, "[]");
-    const bool expected[] = {false, false, false, false, true, false, false, false, false};
-    for (int i = 0; i < 9; ++i) {
-        EXPECT_EQ(expected[i], data.IsInstallable(Product(i))) << "entry " << i;
-        EXPECT_EQ(expected[i], !data.GetProductFolder(Product(i), false).IsEmpty()) << "entry " << i;
-        EXPECT_EQ(expected[i], !data.GetProductExe(Product(i)).IsEmpty()) << "entry " << i;
+    const bool installable[] = {false, false, false, false, true, false, false, false, true, true};
+    const bool hasExe[] = {false, false, false, false, true, false, false, false, false, false};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(installable[i], data.IsInstallable(Product(i))) << "entry " << i;
+        EXPECT_EQ(installable[i], !data.GetProductFolder(Product(i), false).IsEmpty()) << "entry " << i;
+        EXPECT_EQ(hasExe[i], !data.GetProductExe(Product(i)).IsEmpty()) << "entry " << i;
     }
+}
+
+// A product without executable is listed, installed, updated and uninstalled
+// like any other; it only has nothing to launch.
+TEST_F(PAppDataTest, InstalledProductWithoutExeKeepsItsFolder)
+{
+    Present("Docs");
+    Load(R"({"apps":[{"id":"DOCS0001","name":"Docs","version":"2.0","folder":"Docs","exe":""}]})",
+         R"([{"id":"DOCS0001","version":"1.0"}])");
+    SJsonObj* docs = Product(0);
+    EXPECT_EQ("[INSTALLED GAMES AND SOFTWARE] *Docs/1.0 (2.0 is available);", Grid());
+    EXPECT_STREQ("C:\\AppData\\Tavrik\\Docs\\", data.GetProductFolder(docs, true));
+    EXPECT_STREQ("", data.GetProductExe(docs));
+    EXPECT_TRUE(data.IsInstalled(docs));
+    EXPECT_FALSE(data.IsUpToDate(docs));
+    data.RecordVersion("DOCS0001", "2.0");
+    EXPECT_TRUE(data.IsUpToDate(docs));
 }
 
 // user.jsn exactly as the client writes it: TAB indentation, CR LF line ends,

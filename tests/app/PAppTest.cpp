@@ -821,7 +821,9 @@ TEST_F(PAppServiceTest, InstallRecordsTheProductAndMovesItsTile)
 
 // An activation while the start-up worker waits on a stalled catalogue: the
 // run that does not stop in time is left alone and not started again beside
-// it, the files stay whole, and no run reports twice.
+// it, and the files stay whole. Asked to stop, that run reports nothing once
+// the service answers; the next run starts as soon as it has ended and
+// reports, so installs are allowed again without another activation.
 TEST_F(PAppServiceTest, ActivationDuringAStalledSynchronisation)
 {
     std::string old = CatalogueText({MakeProduct(1)});
@@ -832,35 +834,23 @@ TEST_F(PAppServiceTest, ActivationDuringAStalledSynchronisation)
     // Earlier tests of the session asked for the catalogue too.
     const int earlier = Requests(CATALOGUE);
     RecordingApp* app = m_harness->CreateApp();
-    // The service logs a request once it has answered it.
-    PumpUntil([]() { return false; }, 3000);
-    ASSERT_TRUE(app->initWorker->IsRunning());
+    ASSERT_TRUE(PumpUntil([&]() { return Stalled(CATALOGUE); }, 30000));
 
     m_harness->Activate();
     EXPECT_TRUE(app->initWorker->IsRunning());
+    EXPECT_FALSE(app->clientCurrent);
+    // The service logs a request once it has answered it.
     EXPECT_EQ(earlier, Requests(CATALOGUE));
     EXPECT_EQ(old, ReadWholeFile(m_harness->Path("db.jsn")));
     EXPECT_EQ((std::vector<std::string>{"# " APP_SECTION_AVAILABLE, "Product 1\n1.0"}), m_harness->GridItems());
-    EXPECT_TRUE(app->initWorker->IsRunning());
 
     SetFault(CATALOGUE, nullptr);
-    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker->IsRunning(); }, 30000));
-    Sleep(200);
-    Pump();
-    EXPECT_EQ(earlier + 1, Requests(CATALOGUE));
-    EXPECT_TRUE(app->workerCodes.empty());
-    std::string now = ReadWholeFile(m_harness->Path("db.jsn"));
-    EXPECT_TRUE(now == old || now == served);
-
-    // The next activation synchronises again, once.
-    m_harness->Activate();
-    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker->IsRunning(); }, 30000));
-    Sleep(200);
+    ASSERT_TRUE(PumpUntil([&]() { return app->clientCurrent; }, 30000));
+    ASSERT_TRUE(PumpUntil([&]() { return !app->initWorker->IsRunning() && Requests(CATALOGUE) >= earlier + 2; }, 30000));
     Pump();
     EXPECT_EQ(earlier + 2, Requests(CATALOGUE));
     EXPECT_EQ((std::vector<int>{APP_WORKER_CATALOGUE, APP_WORKER_CLIENT_CURRENT}), app->workerCodes);
     EXPECT_EQ(served, ReadWholeFile(m_harness->Path("db.jsn")));
-    EXPECT_TRUE(app->clientCurrent);
     EXPECT_EQ((std::vector<std::string>{"# " APP_SECTION_AVAILABLE, "Product 1\n1.0", "Product 2\n1.0"}),
               m_harness->GridItems());
 }

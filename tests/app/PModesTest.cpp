@@ -115,39 +115,51 @@ TEST_F(PModesFileTest, MakeAppWithoutSourceStampsOnlyTheDigest)
     EXPECT_NE(std::string::npos, text.find("\"version\": \"0.9\""));
 }
 
-// The source is chosen by its exact file name; these sit in the working
-// folder under their real names, removed again at the end.
+// The source is chosen by its exact file name, a slash before it too; these
+// sit in the working folder under their real names, removed
+// again at the end. A named source that gives no version fails the mode.
 TEST_F(PModesFileTest, MakeAppVersionSourceByFileName)
 {
     struct Source
     {
-        const char* name;
+        const char* path;
+        // Null: no file at the path.
         const char* content;
-        bool succeeds;
+        // Null: the mode fails and the catalogue stays as it was.
         const char* stamped;
     };
     const Source sources[] = {
-        {"stdafx.h", "#define APPVERSION \"1.0.5\"\r\n", true, "1.0.5"},
-        {"changelog.txt", "Log\r\n\x95 1.0.6 more\r\n", true, "1.0.6"},
-        {"StdAfx.h", "#define APPVERSION \"1.0.7\"\r\n", true, "0.9"},
-        {"version.h", "#define APPVERSION \"1.0.8\"\r\n", true, "0.9"},
-        {"stdafx.h", "#define APPVERSION 9\r\n", false, "0.9"},
-        {"changelog.txt", "no bullet\r\n", false, "0.9"},
+        {"stdafx.h", "#define APPVERSION \"1.0.5\"\r\n", "1.0.5"},
+        {"changelog.txt", "Log\r\n\x95 1.0.6 more\r\n", "1.0.6"},
+        {"./stdafx.h", "#define APPVERSION \"1.0.9\"\r\n", "1.0.9"},
+        {"StdAfx.h", "#define APPVERSION \"1.0.7\"\r\n", nullptr},
+        {"version.h", "#define APPVERSION \"1.0.8\"\r\n", nullptr},
+        {"stdafx.h", "#define APPVERSION 9\r\n", nullptr},
+        {"stdafx.h", "#define APPVERSION \"\"\r\n", nullptr},
+        {"changelog.txt", "no bullet\r\n", nullptr},
+        {"changelog.txt", "\x95  1.2 blank first\r\n", nullptr},
+        {"stdafx.h", nullptr, nullptr},
     };
     for (const Source& source : sources) {
         SetUp();
-        FILE* file = fopen(source.name, "wb");
-        ASSERT_NE(nullptr, file);
-        fputs(source.content, file);
-        fclose(file);
-        EXPECT_EQ(source.succeeds, PMakeApp(catalogue.Path(), archive.Path(), "A1", source.name)) << source.name;
-        std::remove(source.name);
+        std::string name = source.path;
+        if (name.compare(0, 2, "./") == 0)
+            name.erase(0, 2);
+        if (source.content) {
+            FILE* file = fopen(name.c_str(), "wb");
+            ASSERT_NE(nullptr, file);
+            fputs(source.content, file);
+            fclose(file);
+        }
+        EXPECT_EQ(source.stamped != nullptr, PMakeApp(catalogue.Path(), archive.Path(), "A1", source.path))
+            << source.path;
+        std::remove(name.c_str());
         std::string text = catalogue.Read();
-        if (source.succeeds) {
+        if (source.stamped) {
             std::string stamped = std::string("\"id\": \"A1\",\r\n\t\t\t\"version\": \"") + source.stamped + "\"";
-            EXPECT_NE(std::string::npos, text.find(stamped)) << source.name << " " << source.content;
+            EXPECT_NE(std::string::npos, text.find(stamped)) << source.path << " " << source.content;
         } else {
-            EXPECT_EQ(0u, text.find("{\"version\":\"1.1.1\",")) << "unchanged: " << source.name;
+            EXPECT_EQ(0u, text.find("{\"version\":\"1.1.1\",")) << "unchanged: " << source.path;
         }
     }
 }

@@ -129,6 +129,7 @@ TEST_P(PThreadUpdateFailureTest, FolderUntouched)
 INSTANTIATE_TEST_SUITE_P(
     Rows, PThreadUpdateFailureTest,
     ::testing::Values(FailureCase{"404", false, "404", false, INSTALL_RESULT_DOWNLOAD},
+                      FailureCase{"500", true, "500", false, INSTALL_RESULT_DOWNLOAD},
                       FailureCase{"cut body", true, "cut", false, INSTALL_RESULT_DOWNLOAD},
                       FailureCase{"install, other digest", false, nullptr, true, INSTALL_RESULT_INSTALL},
                       FailureCase{"update, other digest", true, nullptr, true, INSTALL_RESULT_UPDATE},

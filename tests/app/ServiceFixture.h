@@ -240,6 +240,10 @@ protected:
         return count;
     }
 
+    // True while the service holds back the body of a request for the name
+    // (the fault "stall").
+    bool Stalled(const std::string& name) const { return PathExists(m_root + "\\stalled\\" + name); }
+
     // Files left in the workers' temporary folder.
     std::vector<std::string> TempFiles() const
     {

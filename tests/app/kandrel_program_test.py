@@ -12,7 +12,8 @@ GROUP is one of:
              and leaves every file unchanged; the per-user folder and the
              registry stay untouched
   upload     -upload runs the stand-in curl at "C:\\Program Files\\curl\\curl.exe"
-             with its parameters; missing arguments or a missing curl fail
+             with its parameters; missing arguments or a missing curl fail,
+             with the mode's box as the run's only window
   error-box  the box of a failing mode read from inside the program
   instance   a second start (with or without a mode) only activates the
              running client and exits 0; two quick starts give one client
@@ -111,12 +112,16 @@ def oracle_make_app(catalogue, archive, product, source_name, source):
     if entry is None:
         return None
     version = b""
-    if source is not None:
-        if source_name == "stdafx.h":
-            version = header_version(source)
-        elif source_name == "changelog.txt":
-            version = changelog_version(source)
-        if version is None:
+    if source_name is not None:
+        # A named version source must give a version: one that does not load,
+        # has another name or names none fails the mode.
+        version = None
+        if source is not None:
+            if source_name == "stdafx.h":
+                version = header_version(source)
+            elif source_name == "changelog.txt":
+                version = changelog_version(source)
+        if not version:
             return None
     if archive is None:
         return None
@@ -164,17 +169,22 @@ ARCHIVE = b"PK\x03\x04" + bytes(range(256)) * 40
 THUMBS = b"PK\x03\x04thumbnails" + bytes(range(255, -1, -1)) * 9
 HEADER = b'#pragma once\r\n#define APPVERSION_MAJOR 2\r\n#define APPVERSION "2.4.1-beta"\r\n#define X "y"\r\n'
 HEADER_NO_QUOTE = b"#define APPVERSION 2.4\r\n"
+HEADER_EMPTY = b'#define APPVERSION ""\r\n'
 CHANGELOG = b"Lumen changes\r\n\r\n\x95 \t3.0.2 fixed\tthe save\r\n\x95 2.9 old\r\n"
 CHANGELOG_NO_BULLET = b"Lumen changes\r\n- 3.0.2 fixed\r\n"
 SETUP = b'{"name": "Kandrel setup", "version": {"a": 1}, "files": ["a.exe", "b.dll"], "size": 12}'
 SETUP_NO_VERSION = b'{"name":"Kandrel setup","files":["a.exe"]}'
 
 # (name, files, arguments, cwd-relative) ; arguments name files of the case
-# folder by "@NAME" (made absolute) or "=NAME" (left relative, the program
-# runs in the case folder).
+# folder by "@NAME" (made absolute), "%NAME" (made absolute, with slashes for
+# separators) or "=NAME" (left relative, the program runs in the case folder).
 MODE_CASES = [
     ("app-header", {"db.jsn": CATALOGUE, "orbit.zip": ARCHIVE, "src/stdafx.h": HEADER},
      ["-makeApp", "@db.jsn", "@orbit.zip", "ORBIT001", "@src/stdafx.h"]),
+    ("app-header-slashes", {"db.jsn": CATALOGUE, "orbit.zip": ARCHIVE, "src/stdafx.h": HEADER},
+     ["-makeApp", "@db.jsn", "@orbit.zip", "ORBIT001", "%src/stdafx.h"]),
+    ("app-header-empty-version", {"db.jsn": CATALOGUE, "orbit.zip": ARCHIVE, "stdafx.h": HEADER_EMPTY},
+     ["-makeApp", "@db.jsn", "@orbit.zip", "ORBIT001", "@stdafx.h"]),
     ("app-changelog", {"db.jsn": CATALOGUE, "lumen.zip": ARCHIVE, "changelog.txt": CHANGELOG},
      ["-makeApp", "@db.jsn", "@lumen.zip", "LUMEN002", "@changelog.txt"]),
     ("app-no-source", {"db.jsn": CATALOGUE, "craft.zip": THUMBS},
@@ -219,7 +229,7 @@ MODE_CASES = [
 def expected_result(files, arguments):
     """(path of the stamped file, its expected bytes or None for a failure)."""
     def content(argument):
-        if argument is None or argument[:1] not in ("@", "="):
+        if argument is None or argument[:1] not in ("@", "%", "="):
             return None
         return files.get(argument[1:])
 
@@ -230,7 +240,7 @@ def expected_result(files, arguments):
         if argument(3) is None:
             return target, None
         source = argument(4)
-        source_name = source[1:].split("/")[-1] if source else None
+        source_name = source[1:].replace("\\", "/").split("/")[-1] if source else None
         return target, oracle_make_app(content(argument(1)), content(argument(2)), argument(3),
                                        source_name, content(source) if source else None)
     if mode == "-makeSetup":
@@ -412,6 +422,9 @@ def case_arguments(wine, folder, arguments):
     for argument in arguments:
         if argument.startswith("@"):
             result.append(Wine.windows_path(os.path.join(folder, argument[1:]), wine.prefix))
+        elif argument.startswith("%"):
+            path = Wine.windows_path(os.path.join(folder, argument[1:]), wine.prefix)
+            result.append(path.replace("\\", "/"))
         elif argument.startswith("="):
             result.append(argument[1:].replace("/", "\\"))
         else:
@@ -525,9 +538,7 @@ def group_upload(wine):
             check(not os.path.exists(recorded), name + ": curl is not run")
     os.remove(os.path.join(curl_folder, "curl.exe"))
     process = wine.kandrel(["-upload", "db.jsn", "https://up.example/db", "user:pass"])
-    # The shell reports the missing program in a dialog of its own first.
-    if check(wine.probe("wait", "#32770", "Error", "30000")[0] == 0, "upload-no-curl: the shell's dialog"):
-        wine.probe("close", "#32770", "Error")
+    # No dialog of the shell's about the missing program comes first.
     answer_error_box(wine, process, "upload-no-curl")
 
 

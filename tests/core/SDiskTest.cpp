@@ -907,8 +907,6 @@ TEST_F(SDiskTest, ExecuteStartsTheProgramInTheWorkingFolder)
     Sleep(200);
 }
 
-// A missing program is not tried with wait: the shell then reports it in a
-// message box that would hold the test.
 TEST_F(SDiskTest, ExecuteRefusesMissingPrograms)
 {
     for (bool wait : {false, true}) {
@@ -916,6 +914,44 @@ TEST_F(SDiskTest, ExecuteRefusesMissingPrograms)
         EXPECT_FALSE(m_disk.Execute(nullptr, nullptr, wait));
     }
     EXPECT_FALSE(m_disk.Execute(At("missing.exe").c_str(), nullptr, false));
+}
+
+BOOL CALLBACK CloseShownWindow(HWND window, LPARAM shown)
+{
+    if (IsWindowVisible(window)) {
+        *reinterpret_cast<bool*>(shown) = true;
+        PostMessageA(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+// The caller tells the user of a program that did not start; a box of the
+// shell's would come first and hold the caller until answered. The call runs
+// on a thread of its own, whose windows are watched (and closed) meanwhile.
+TEST_F(SDiskTest, ExecuteWithWaitOfAMissingProgramShowsNothing)
+{
+    struct Call
+    {
+        SDisk disk;
+        std::string exe;
+        bool started = true;
+    } call;
+    call.exe = At("missing.exe");
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID parameter) -> DWORD {
+            Call* call = static_cast<Call*>(parameter);
+            call->started = call->disk.Execute(call->exe.c_str(), nullptr, true);
+            return 0;
+        },
+        &call, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    bool shown = false;
+    while (WaitForSingleObject(thread, 20) == WAIT_TIMEOUT)
+        EnumThreadWindows(GetThreadId(thread), CloseShownWindow, reinterpret_cast<LPARAM>(&shown));
+    CloseHandle(thread);
+    EXPECT_FALSE(call.started);
+    EXPECT_FALSE(shown) << "the shell showed a box of its own";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/SNetwork.h"
 
 #include <windows.h>
+#include <shlobj.h>
 #include <wininet.h>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,35 @@ std::vector<std::string> CacheEntriesFor(const std::string& url)
         size = DWORD(buffer.size());
     } while (FindNextUrlCacheEntryA(find, entry, &size));
     FindCloseUrlCache(find);
+    return found;
+}
+
+// Files of WinINet's cache whose name WinINet made from the title (it
+// appends "[N]" and the extension), at any depth below the folder.
+void CacheFilesIn(const std::string& folder, const std::string& title, std::vector<std::string>* found)
+{
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CacheFilesIn(folder + "\\" + name, title, found);
+        else if (name.compare(0, title.size() + 1, title + "[") == 0)
+            found->push_back(folder + "\\" + name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+}
+
+std::vector<std::string> CacheFiles(const std::string& title)
+{
+    std::vector<std::string> found;
+    char cache[MAX_PATH];
+    if (SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_INTERNET_CACHE, nullptr, 0, cache)))
+        CacheFilesIn(cache, title, &found);
     return found;
 }
 
@@ -192,20 +222,37 @@ TEST_F(SNetworkTest, BodyWithContentLengthArrivesWhole)
 }
 
 // The request asks WinINet for a file, which it keeps in its cache: the
-// download must not stay on disk a second time, whatever its outcome.
+// download must not stay on disk a second time, whatever its outcome. An
+// answer that is not read to its end (an error page, an abort) is never
+// entered in the cache's index, but its file is there all the same.
 TEST_F(SNetworkTest, NoCopyOfTheDownloadStaysInTheCache)
 {
-    Serve(70000);
-    for (const char* route : {"files", "cut"}) {
-        SCOPED_TRACE(route);
-        // The cache outlives a test run: an entry from an earlier one goes.
-        std::string url = Url(route);
+    Serve(300000);
+    const std::string title = m_name.substr(0, m_name.rfind('.'));
+    const struct
+    {
+        const char* route;
+        int abortOnPiece;
+        int done;
+    } rows[] = {
+        {"files", 0, NETWORK_DONE_OK},     {"cut", 0, NETWORK_DONE_READ},
+        {"files", 1, NETWORK_DONE_READ},   {"no-such-route", 0, NETWORK_DONE_NOURL},
+        {"error", 0, NETWORK_DONE_NOURL},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.route) + " abort at " + std::to_string(row.abortOnPiece));
+        // The cache outlives a test run: what an earlier one left goes.
+        std::string url = Url(row.route);
         DeleteUrlCacheEntryA(url.c_str());
+        for (const std::string& file : CacheFiles(title))
+            DeleteFileA(file.c_str());
         RecordingNetwork network;
+        network.abortOnPiece = row.abortOnPiece;
         SMem destination;
-        EXPECT_EQ(std::string(route) == "files", network.Download(&destination, url.c_str()));
-        EXPECT_FALSE(network.pieces.empty());
+        network.Download(&destination, url.c_str());
+        EXPECT_EQ(std::vector<int>{row.done}, network.doneCodes);
         EXPECT_EQ(std::vector<std::string>(), CacheEntriesFor(url));
+        EXPECT_EQ(std::vector<std::string>(), CacheFiles(title));
     }
 }
 

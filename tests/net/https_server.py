@@ -12,14 +12,17 @@ way a download can go:
                   then the file and a dropped connection
   /download/NAME  the file ROOT/download/NAME, as the download service serves it
   /store/NAME     the file ROOT/store/NAME (a product page)
+  /error/NAME     500 with a small HTML page
   anything else   404 with a small HTML page (a missing file too)
 
 The download service's routes read ROOT/faults.json at every request, so a
 test can switch faults without a restart. It maps a NAME to one fault:
   "404"        answer 404
+  "500"        answer 500
   "cut"        announce the whole length, send half of the body, drop the line
   "chunked"    chunked transfer encoding (no Content-Length)
-  "stall"      send the headers, then hold the body until the entry is removed
+  "stall"      send the headers, then hold the body until the entry is removed;
+               while it is held, the file ROOT/stalled/NAME exists
   "rate:N"     send the body at N bytes per second
   "bytes:HEX"  serve these bytes instead of the file (the file may be missing)
 A faults file that is missing or does not parse means no faults.
@@ -89,8 +92,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         """The download service's routes: a file of ROOT/folder, or its fault."""
         fault = self.fault(name)
         full = os.path.join(self.server.root, folder, name)
-        if fault == "404":
-            self.not_found()
+        if fault in ("404", "500"):
+            self.error_page(int(fault))
             return
         if fault is not None and fault.startswith("bytes:"):
             try:
@@ -121,10 +124,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if fault == "stall":
             self.wfile.flush()
+            held = os.path.join(self.server.root, "stalled", name)
+            os.makedirs(os.path.dirname(held), exist_ok=True)
+            open(held, "w").close()
             # Bounded, so a test that fails before removing it frees the thread.
             limit = time.monotonic() + 300
             while self.fault(name) == "stall" and time.monotonic() < limit:
                 time.sleep(0.05)
+            try:
+                os.remove(held)
+            except FileNotFoundError:
+                pass
         if fault is not None and fault.startswith("rate:"):
             try:
                 rate = max(1, int(fault[len("rate:"):]))
@@ -144,14 +154,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.record(200)
 
     def not_found(self):
-        body = b"<html><body><h1>404 Not Found</h1><p>No such file here.</p></body></html>\n"
-        self.send_response(404)
+        self.error_page(404)
+
+    def error_page(self, status):
+        title, text = {404: (b"404 Not Found", b"No such file here."),
+                       500: (b"500 Internal Server Error", b"The service failed.")}[status]
+        body = b"<html><body><h1>" + title + b"</h1><p>" + text + b"</p></body></html>\n"
+        self.send_response(status)
         self.send_header("Content-Type", "text/html")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
-        self.record(404)
+        self.record(status)
 
     def send_file_headers(self, size, chunked):
         self.send_response(200)
@@ -168,6 +183,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if name is not None:
                 self.serve_service(folder, name)
                 return
+        if self.route_name("/error/") is not None:
+            self.error_page(500)
+            return
         for prefix, mode in (("/files/", "plain"), ("/chunked/", "chunked"), ("/cut/", "cut"),
                              ("/oversize/", "oversize")):
             full = self.resolve(prefix)
