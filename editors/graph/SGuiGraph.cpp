@@ -221,7 +221,7 @@ void SGuiGraph::SetScrollPos(VEC2 position)
 {
     m_scrollX = position.x;
     m_scrollY = position.y;
-    SGuiBase::SetContentSize(m_contentWidth, m_contentHeight);
+    ClampScroll();
 }
 
 REC2 SGuiGraph::GetCellRect() const

@@ -108,6 +108,7 @@ public:
     void SetContentSize(VEC2 size) override { SGuiBase::SetContentSize(size.x, size.y); }
     VEC2 GetViewSize() const override { return {m_viewWidth, m_viewHeight}; }
     VEC2 GetScrollPos() const override { return {m_scrollX, m_scrollY}; }
+    // Kept within the scroll range.
     void SetScrollPos(VEC2 position) override;
     REC2 GetCellRect() const override;
     REC2 GetInnerRect() const override { return SGuiBase::GetInnerRect(); }

@@ -612,6 +612,47 @@ TEST_F(GuiGraphTest, TheWheelZoomsAndDocumentModeScrolls)
     EXPECT_EQ(graph->m_zoom, 1.0f);
 }
 
+// In document mode Up and Down step the vertical scroll position and stop at
+// either end of its range; the page keys move the board sideways by the page
+// width and leave the position alone.
+TEST_F(GuiGraphTest, DocumentKeysKeepTheScrollPositionInItsRange)
+{
+    Build(false);
+    Load(graph, R"({"board": {"boxes": [{"type": 0, "id": 1, "name": "A", "x": 16, "y": 1000}]}})");
+    graph->m_graphOptions |= GRAPH_OPTION_DOCUMENT;
+    graph->m_board->UpdateExtent();
+    graph->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    const int end = graph->m_contentHeight - graph->m_viewHeight;
+    ASSERT_GT(end, 1);
+    const int step = graph->m_scrollStepY;
+    const int page = graph->GetInnerRect().w;
+    ASSERT_GT(page, 0);
+    struct Row
+    {
+        const char* what;
+        int from;
+        int key;
+        int to;
+        int sideways;
+    };
+    const Row rows[] = {
+        {"Up at the top", 0, VK_UP, 0, 0},
+        {"Down at the end", end, VK_DOWN, end, 0},
+        {"Down", 0, VK_DOWN, step, 0},
+        {"Up", end, VK_UP, end - step, 0},
+        {"Page Down at the end", end, VK_NEXT, end, -page},
+        {"Page Up at the top", 0, VK_PRIOR, 0, page},
+    };
+    for (const Row& row : rows)
+    {
+        graph->m_scrollY = row.from;
+        const int x = graph->m_board->scrollX;
+        graph->OnEvent(CTRL_EVENT_KEYDOWN, row.key, 0, nullptr);
+        EXPECT_EQ(graph->m_scrollY, row.to) << row.what;
+        EXPECT_EQ(graph->m_board->scrollX - x, row.sideways) << row.what;
+    }
+}
+
 // ---- Section dialog -------------------------------------------------------------------
 
 namespace
