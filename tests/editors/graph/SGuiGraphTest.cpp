@@ -36,6 +36,12 @@ void Send(SGuiBase* ctrl, int code, VEC2 point)
     ctrl->OnEvent(code, reinterpret_cast<int64_t>(&point), 0, nullptr);
 }
 
+// A pointer move with the left button held, as the window passes it on.
+void MoveHeld(SGuiBase* ctrl, VEC2 point)
+{
+    ctrl->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&point), MK_LBUTTON, nullptr);
+}
+
 int CountRecords(const SGraphOwner& owner, int type)
 {
     int count = 0;
@@ -245,9 +251,9 @@ TEST_F(GuiGraphTest, ADragMovesABoxWithOneRecord)
     const VEC2 press = {box->outer.x + 10, box->outer.y + 10};
     Send(graph, CTRL_EVENT_LDOWN, press);
     EXPECT_EQ(graph->m_board->focus, box);
-    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 3, press.y});
+    MoveHeld(graph, {press.x + 3, press.y});
     EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE);
-    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 5, press.y});
+    MoveHeld(graph, {press.x + 5, press.y});
     ASSERT_EQ(graph->m_mode, DIAGRAM_MODE_MOVE);
     // 13 px right and 17 down: 8 and 16 with grid 8.
     Send(graph, CTRL_EVENT_CAPTURE_MOVE, {press.x + 18, press.y + 17});
@@ -265,6 +271,49 @@ TEST_F(GuiGraphTest, ADragMovesABoxWithOneRecord)
     graph->Redo();
     EXPECT_EQ(box->x, 116);
     EXPECT_EQ(box->y, 216);
+}
+
+// A drag starts only from a move with the left button held after a press
+// that has not ended: a lost capture ends the press, and so does a move
+// without the button (its release went elsewhere). The box stays where the
+// lost capture left it, with no move record.
+TEST_F(GuiGraphTest, AnEndedPressStartsNoDrag)
+{
+    Build(false);
+    struct Row
+    {
+        const char* what;
+        void (*afterPress)(SGuiGraph*, VEC2);
+        int moved;
+    };
+    const Row rows[] = {
+        {"the capture lost during a move",
+         [](SGuiGraph* g, VEC2 press) {
+             MoveHeld(g, {press.x + 10, press.y});
+             Send(g, CTRL_EVENT_CAPTURE_MOVE, {press.x + 18, press.y});
+             Send(g, CTRL_EVENT_CAPTURE_LOST, {press.x + 18, press.y});
+         },
+         8},
+        {"a move without the button",
+         [](SGuiGraph* g, VEC2 press) { Send(g, CTRL_EVENT_MOVE_MOUSE, {press.x + 10, press.y}); }, 0},
+    };
+    for (const Row& row : rows)
+    {
+        Load(graph, GRAPH);
+        SGraphBox* box = Box(3);
+        const VEC2 press = {box->outer.x + 10, box->outer.y + 10};
+        Send(graph, CTRL_EVENT_LDOWN, press);
+        row.afterPress(graph, press);
+        EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE) << row.what;
+        // Back with the button held, as after a press somewhere else.
+        MoveHeld(graph, {press.x + 40, press.y + 30});
+        MoveHeld(graph, {press.x + 80, press.y + 60});
+        EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE) << row.what;
+        EXPECT_EQ(box->x, 100 + row.moved) << row.what;
+        EXPECT_EQ(box->y, 200) << row.what;
+        EXPECT_EQ(CountRecords(*graph, GRAPH_UNDO_MOVEBOX), 0) << row.what;
+        Send(graph, CTRL_EVENT_LUP, {press.x + 80, press.y + 60});
+    }
 }
 
 // A box pasted at board point (260, 240), selected and focused; resizable
@@ -346,7 +395,7 @@ TEST_F(GuiGraphTest, EditsDuringADragDoNothing)
             press = {box->outer.x + box->outer.w - 3, box->outer.y + box->outer.h - 3};
         Send(graph, CTRL_EVENT_LDOWN, press);
         if (row.mode != GRAPH_MODE_BOX_RESIZE && row.mode != GRAPH_MODE_SECTION_RESIZE)
-            Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 20, press.y + 16});
+            MoveHeld(graph, {press.x + 20, press.y + 16});
         ASSERT_EQ(graph->m_mode, row.mode) << row.name;
         row.edit(graph);
         graph->OnEvent(CTRL_EVENT_TIMER, 0, 0, nullptr);
@@ -456,7 +505,7 @@ TEST_F(GuiGraphTest, ClearingTheDocumentEndsADrag)
     Load(graph, GRAPH);
     const VEC2 press = {Box(1)->outer.x + 8, Box(1)->outer.y + 8};
     Send(graph, CTRL_EVENT_LDOWN, press);
-    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 20, press.y});
+    MoveHeld(graph, {press.x + 20, press.y});
     ASSERT_EQ(graph->m_mode, DIAGRAM_MODE_MOVE);
     ASSERT_TRUE(graph->NewDocument());
     EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE);
@@ -874,7 +923,7 @@ TEST_F(GuiGraphTest, ATreeMoveAndItsArrangementAreOneStep)
     const VEC2 childAt = {child->x, child->y};
     const VEC2 press = {root->outer.x + 6, root->outer.y + 6};
     Send(graph, CTRL_EVENT_LDOWN, press);
-    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 6, press.y});
+    MoveHeld(graph, {press.x + 6, press.y});
     ASSERT_EQ(graph->m_mode, DIAGRAM_MODE_MOVE);
     Send(graph, CTRL_EVENT_CAPTURE_MOVE, {press.x + 46, press.y + 40});
     Send(graph, CTRL_EVENT_LUP, {press.x + 46, press.y + 40});
