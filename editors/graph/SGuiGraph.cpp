@@ -495,15 +495,12 @@ void SGuiGraph::UpdateHover(VEC2 point)
 
 void SGuiGraph::FocusBox(SGraphBox* box)
 {
-    SGraphUndo_SelectBox* record = m_board->CreateSelectUndo(true);
     SArray<SGraphBox*> list;
     if (m_board->selection.Find(box) >= 0)
         list.Copy(m_board->selection);
     else
         list.Add(box);
-    m_board->ApplySelection(list, box);
-    m_board->CommitSelectUndo(record);
-    m_board->OnFocusChanged(box);
+    m_board->SetSelection(list, box, true);
 }
 
 void SGuiGraph::MoveBoxes(const SArray<SGraphBox*>& list, int dx, int dy)
@@ -787,7 +784,6 @@ void SGuiGraph::OnLeftUp(VEC2 point)
         }
         if (!found.IsEmpty())
         {
-            SGraphUndo_SelectBox* record = board->CreateSelectUndo(true);
             SArray<SGraphBox*> list;
             list.Copy(board->selection);
             for (SGraphBox* box : found)
@@ -795,9 +791,7 @@ void SGuiGraph::OnLeftUp(VEC2 point)
                 if (list.Find(box) < 0)
                     list.Add(box);
             }
-            board->ApplySelection(list, found[0]);
-            board->CommitSelectUndo(record);
-            board->OnFocusChanged(found[0]);
+            board->SetSelection(list, found[0], true);
         }
     }
     else if (mode == DIAGRAM_MODE_MOVE)
@@ -852,10 +846,7 @@ void SGuiGraph::OnDoubleClick(VEC2 point)
         else if (hit.kind == GRAPH_HIT_SECTION && hit.grip)
             FitSectionWidth(hit.section, hit.boardX);
         else if (hit.kind == GRAPH_HIT_SECTION)
-        {
             EditSection(hit.section);
-            return;
-        }
         else if (hit.kind == GRAPH_HIT_PLUG)
             hit.plug->UnlinkAll(true);
     }
@@ -886,7 +877,6 @@ void SGuiGraph::EditSection(SGraphSection* section)
     section->description = text;
     section->diagram.CopyFrom(&diagram);
     m_board->OnSectionsChanged();
-    Repaint();
 }
 
 void SGuiGraph::FitSectionWidth(SGraphSection* section, int x)
@@ -936,14 +926,7 @@ void SGuiGraph::OnRightDown(VEC2 point)
         return;
     const GRAPH_HIT hit = HitAt(point);
     if (hit.kind == GRAPH_HIT_BOX && m_board->selection.Find(hit.box) < 0)
-    {
-        SGraphUndo_SelectBox* record = m_board->CreateSelectUndo(true);
-        SArray<SGraphBox*> list;
-        list.Add(hit.box);
-        m_board->ApplySelection(list, hit.box);
-        m_board->CommitSelectUndo(record);
-        m_board->OnFocusChanged(hit.box);
-    }
+        FocusBox(hit.box);
     Repaint();
 }
 
@@ -1367,11 +1350,8 @@ void SApplyGraphKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool edit,
     box->y = 10 - 10 % g;
     box->UpdateSize();
     board->boxes.Add(box);
-    SGraphUndo_SelectBox* record = board->CreateSelectUndo(true);
     SArray<SGraphBox*> list;
     list.Add(box);
-    board->ApplySelection(list, box);
-    board->CommitSelectUndo(record);
-    board->OnFocusChanged(box);
+    board->SetSelection(list, box, true);
     board->ClearSelection(false);
 }

@@ -178,6 +178,8 @@ private:
     void FinishLink(VEC2 point);
     void EditSection(SGraphSection* section);
     void FitSectionWidth(SGraphSection* section, int x);
+    // Focuses the box with one select record: a selected box keeps the
+    // selection, any other becomes the only selected box.
     void FocusBox(SGraphBox* box);
     void MoveBoxes(const SArray<SGraphBox*>& list, int dx, int dy);
     bool HasBox(SGraphBox* box) const;

@@ -316,6 +316,83 @@ TEST_F(GuiGraphTest, AnEndedPressStartsNoDrag)
     }
 }
 
+namespace
+{
+// Records the focus changes and undo records its hooks hear.
+class HookBoard : public SGraphBoard
+{
+public:
+    using SGraphBoard::SGraphBoard;
+    void OnFocusChanged(SGraphBox* focused) override
+    {
+        heard.push_back("focus " + std::to_string(focused ? focused->id : 0));
+    }
+    void OnUndoRecord(SGraphUndo* record) override { heard.push_back("record " + std::to_string(record->GetType())); }
+    std::vector<std::string> heard;
+};
+
+class HookGraph : public QuietGraph
+{
+public:
+    SGraphBoard* CreateBoard() override { return new HookBoard(this); }
+    std::vector<std::string>& Heard() { return static_cast<HookBoard*>(m_board)->heard; }
+};
+}  // namespace
+
+// Each selection the pointer makes is one select record, then one focus
+// change.
+TEST_F(GuiGraphTest, TheHooksHearOneFocusChangeEach)
+{
+    Build(false);
+    HookGraph* hooked = Add<HookGraph>();
+    struct Row
+    {
+        const char* what;
+        void (*act)(HookGraph*);
+        std::vector<std::string> heard;
+    };
+    const Row rows[] = {
+        {"a press on a box",
+         [](HookGraph* g) {
+             SGraphBox* box = g->m_board->FindBoxById(3);
+             Send(g, CTRL_EVENT_LDOWN, {box->outer.x + 10, box->outer.y + 10});
+             Send(g, CTRL_EVENT_LUP, {box->outer.x + 10, box->outer.y + 10});
+         },
+         {"record 9", "focus 3"}},
+        {"a press on a selected box that is not the focus",
+         [](HookGraph* g) {
+             SArray<SGraphBox*> both;
+             both.Add(g->m_board->FindBoxById(1));
+             both.Add(g->m_board->FindBoxById(3));
+             g->m_board->ApplySelection(both, both[0]);
+             g->Heard().clear();
+             Send(g, CTRL_EVENT_LDOWN, {both[1]->outer.x + 10, both[1]->outer.y + 10});
+             Send(g, CTRL_EVENT_LUP, {both[1]->outer.x + 10, both[1]->outer.y + 10});
+         },
+         {"record 9", "focus 3"}},
+        {"a band around a box",
+         [](HookGraph* g) {
+             SGraphBox* box = g->m_board->FindBoxById(3);
+             Send(g, CTRL_EVENT_LDOWN, {box->outer.x - 10, box->outer.y - 10});
+             Send(g, CTRL_EVENT_CAPTURE_MOVE, {box->outer.x + box->outer.w + 10, box->outer.y + box->outer.h + 10});
+             Send(g, CTRL_EVENT_LUP, {box->outer.x + box->outer.w + 10, box->outer.y + box->outer.h + 10});
+         },
+         {"record 9", "focus 3"}},
+        {"a right press on a box",
+         [](HookGraph* g) {
+             SGraphBox* box = g->m_board->FindBoxById(3);
+             Send(g, CTRL_EVENT_RDOWN, {box->outer.x + 10, box->outer.y + 10});
+         },
+         {"record 9", "focus 3"}},
+    };
+    for (const Row& row : rows)
+    {
+        Load(hooked, GRAPH);
+        row.act(hooked);
+        EXPECT_EQ(hooked->Heard(), row.heard) << row.what;
+    }
+}
+
 // A box pasted at board point (260, 240), selected and focused; resizable
 // when asked. Returns it.
 SGraphBox* PasteBox(SGuiGraph* g, bool resizable)
@@ -844,6 +921,23 @@ TEST_F(GuiGraphTest, TheHeaderOpensTheSectionDialogWithTheControlsPlacement)
                            nullptr, nullptr, &size),
               ERROR_SUCCESS);
     RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\KandrelTests\\GraphTest", value.c_str());
+}
+
+// A header double click repaints also when the dialog changed nothing. The
+// window stays out of the dialog's disabling, which repaints it on its own.
+TEST_F(GuiGraphTest, AnUnchangedSectionDialogStillRepaints)
+{
+    Build(false);
+    Load(graph, GRAPH);
+    window.m_visible = true;
+    window.m_inputEnabled = false;
+    g_dialogName = nullptr;
+    SetTimer(nullptr, 0, 50, CloseSectionDialog);
+    window.m_repaintPending = false;
+    Send(graph, CTRL_EVENT_LDBLCLK, {100, 20});
+    EXPECT_TRUE(graph->m_board->sections[0]->name == "One");
+    EXPECT_TRUE(window.m_repaintPending);
+    window.m_inputEnabled = true;
 }
 
 // Boxes far from the origin are centred in the diagram area; a diagram
