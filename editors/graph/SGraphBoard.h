@@ -40,6 +40,9 @@ public:
     SGraphOwner* owner;
     // Handed to every new box and plug; boxes and plugs share it.
     int nextId;
+    // The document differs from the one stored: loading gave boxes or plugs
+    // new identifiers (repeated ones, or none stored). Edits do not set it.
+    bool modified;
     SString data;
     SArray<SGraphSection*> sections;
     // Drawing order: later boxes are drawn on top and hit first.
@@ -64,6 +67,8 @@ public:
     // out (or null) receives the boxes appended to the board.
     virtual bool LoadBoxes(SJsonArray* array, const VEC2* offset, SArray<SGraphBox*>* out);
     virtual bool ResolveLinks(int pass);
+    // After the link passes: makes the identifiers unique (NumberIdentifiers),
+    // then runs the sections' and boxes' own FinishLoad.
     virtual bool FinishLoad();
     virtual bool Save(SJsonObj* object) const;
     virtual bool CanDeleteBoxes(const SArray<SGraphBox*>& list) { return true; }
@@ -207,10 +212,14 @@ private:
     int deletionHold = 0;
     SArray<SGraphBox*> heldBoxes;
 
-    // Gives identifiers to the boxes and plugs loaded without one and moves
-    // the counter past every identifier in use; false when two share one or
-    // the counter would overflow.
-    bool CheckIdentifiers();
+    // Keeps identifiers unique, so that links and undo records never meet
+    // two holders of one: the boxes and plugs without an identifier and,
+    // with renumberRepeats, every later holder (board order: box, up-plug,
+    // plugs) of one already held get new identifiers past every one in use,
+    // and the document counts as modified. The counter then lies past them
+    // all. False for a repeat without renumberRepeats, or when the counter
+    // would overflow.
+    bool NumberIdentifiers(bool renumberRepeats);
     // Sets the owner's vertical scroll position, and limits its horizontal
     // one, to the content.
     void SetOwnerScroll(int64_t y);

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -573,6 +575,23 @@ TEST_F(GuiGraphTest, ADoubleClickOnTheEdgeFitsTheSectionWidth)
     }
 }
 
+// A stored graph whose boxes, plugs and section diagram repeat identifiers
+// opens in the control, and fitting the section measures its diagram: both
+// of its boxes, 650 px from left to right.
+TEST_F(GuiGraphTest, ADocumentWithRepeatedIdentifiersOpensWithItsSectionDiagram)
+{
+    Build(false);
+    std::ifstream in(std::string(KANDREL_FIXTURES_DIR) + "/json/graph-repeated-ids.json", std::ios::binary);
+    std::stringstream fixture;
+    fixture << in.rdbuf();
+    ASSERT_FALSE(fixture.str().empty());
+    Load(graph, ("{\"board\": " + fixture.str() + "}").c_str());
+    EXPECT_TRUE(graph->m_board->modified);
+    EXPECT_EQ(graph->m_board->boxes.GetCount(), 3);
+    Send(graph, CTRL_EVENT_LDBLCLK, {203, 20});
+    EXPECT_EQ(graph->m_board->sections[0]->width, 664);
+}
+
 // ClearDocument during a drag ends it and forgets every pointer into the
 // old document; the later pointer events find nothing to touch.
 TEST_F(GuiGraphTest, ClearingTheDocumentEndsADrag)
@@ -879,6 +898,8 @@ TEST_F(GuiGraphTest, TheSectionDialogAnswersWhetherAnythingChanged)
         {"saved form, untouched", saved.GetText(), nullptr, false, saved.GetText()},
         {"the empty diagram", "{}", nullptr, true, ""},
         {"a box type the control does not build", unknownType, nullptr, false, ""},
+        // It opens, and comes back with a new identifier for the second box.
+        {"boxes that repeat an identifier", DiagramDocument({{1, 20, 20}, {1, 200, 20}}, {}), nullptr, true, ""},
         {"the name's last letter in upper case", saved.GetText(), "NamE", true, ""},
     };
     for (const Row& row : rows)
@@ -893,6 +914,10 @@ TEST_F(GuiGraphTest, TheSectionDialogAnswersWhetherAnythingChanged)
         {
             std::unique_ptr<SJsonObj> given = ParseJson(unknownType);
             EXPECT_TRUE(run.diagram == given->GetCompactText().GetText()) << run.diagram.GetText();
+        }
+        if (std::string(row.what).find("repeat") != std::string::npos)
+        {
+            EXPECT_NE(std::strstr(run.diagram.GetText(), R"("id":2,"value":"B1")"), nullptr) << run.diagram.GetText();
         }
         if (row.edit)
         {
