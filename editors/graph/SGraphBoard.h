@@ -86,7 +86,18 @@ public:
     virtual void OnBoxMoved(SGraphBox* box) {}
     virtual void OnBoxResized(SGraphBox* box) {}
     virtual void OnSectionsChanged() {}
+    // Reserved for applications; nothing calls it.
+    virtual void SpareHook() {}
+    // Copy, then, when the text reached the clipboard, DeleteSelected.
+    virtual bool Cut();
+    // The selected boxes as text on the owner's clipboard; false when a box
+    // cannot be written or the clipboard does not take the text.
+    virtual bool Copy();
     virtual bool CanPasteBox(SGraphBox* box) { return true; }
+    // Adds the boxes of a clipboard text (null: the clipboard's) with new
+    // identifiers, at the point given (board coordinates) or next to the
+    // selection; all or nothing. The pasted boxes become the selection.
+    virtual bool Paste(const VEC2* point, const char* text);
     virtual void OnPaste(const SArray<SGraphBox*>& pasted) {}
     virtual void OnUndoRecord(SGraphUndo* record) {}
     // First step of Draw.
@@ -159,17 +170,6 @@ public:
     // The move record, when asked for and any box was placed, is pushed and,
     // when chained, joined to the record below it.
     bool AutoArrange(SGraphBox* box, bool record, bool chained);
-
-    // --- Clipboard ------------------------------------------------------------
-    // The selected boxes as text on the owner's clipboard; false when a box
-    // cannot be written or the clipboard does not take the text.
-    bool Copy();
-    // Copy, then, when the text reached the clipboard, DeleteSelected.
-    bool Cut();
-    // Adds the boxes of a clipboard text (null: the clipboard's) with new
-    // identifiers, at the point given (board coordinates) or next to the
-    // selection; all or nothing. The pasted boxes become the selection.
-    bool Paste(const VEC2* point, const char* text);
 
     // --- Look-ups -------------------------------------------------------------
     // Appends the box of each identifier in order; false at an identifier that

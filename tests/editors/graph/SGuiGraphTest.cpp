@@ -592,6 +592,43 @@ TEST_F(GuiGraphTest, ADocumentWithRepeatedIdentifiersOpensWithItsSectionDiagram)
     EXPECT_EQ(graph->m_board->sections[0]->width, 664);
 }
 
+// An application's board may take over the clipboard: the control's edit
+// commands and its paste-here command reach its Cut, Copy and Paste.
+TEST_F(GuiGraphTest, TheClipboardCommandsReachADerivedBoard)
+{
+    class ClipboardBoard : public SGraphBoard
+    {
+    public:
+        using SGraphBoard::SGraphBoard;
+        bool Cut() override { return Heard("cut"); }
+        bool Copy() override { return Heard("copy"); }
+        bool Paste(const VEC2* point, const char* text) override { return Heard(point ? "paste here" : "paste"); }
+        bool Heard(const char* what)
+        {
+            heard.push_back(what);
+            return true;
+        }
+        std::vector<std::string> heard;
+    };
+    class ClipboardGraph : public QuietGraph
+    {
+    public:
+        SGraphBoard* CreateBoard() override { return new ClipboardBoard(this); }
+    };
+    Build(false);
+    ClipboardGraph* ctrl = Add<ClipboardGraph>();
+    Load(ctrl, GRAPH);
+    SArray<SGraphBox*> one;
+    one.Add(ctrl->m_board->FindBoxById(1));
+    ctrl->m_board->SetSelection(one, one[0], false);
+    ctrl->Cut();
+    ctrl->Copy();
+    ctrl->Paste();
+    ctrl->RunMenuCommand(GRAPH_CMD_PASTE_HERE);
+    EXPECT_EQ(static_cast<ClipboardBoard*>(ctrl->m_board)->heard,
+              (std::vector<std::string>{"cut", "copy", "paste", "paste here"}));
+}
+
 // ClearDocument during a drag ends it and forgets every pointer into the
 // old document; the later pointer events find nothing to touch.
 TEST_F(GuiGraphTest, ClearingTheDocumentEndsADrag)
