@@ -80,8 +80,8 @@ enum
     CTRL_EVENT_NC_RCLICK = 2026,
     CTRL_EVENT_NC_RDBLCLK = 2027,
     CTRL_EVENT_ENTER = 2028,           // a = the control left, or null
-    CTRL_EVENT_MOVE_MOUSE = 2029,      // a = point
-    CTRL_EVENT_NC_MOVE_MOUSE = 2030,   // a = point
+    CTRL_EVENT_MOVE_MOUSE = 2029,      // a = point, b = the MK_ flags of the buttons and keys held
+    CTRL_EVENT_NC_MOVE_MOUSE = 2030,   // a = point, b = the MK_ flags
     CTRL_EVENT_LEAVE = 2031,           // a = the control entered, or null
     CTRL_EVENT_CAPTURE_MOVE = 2032,    // a = point, b = capture button
     CTRL_EVENT_SCROLL_DRAG = 2033,     // as CAPTURE_MOVE, during a thumb drag

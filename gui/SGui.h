@@ -327,7 +327,7 @@ private:
     bool OnKey(UINT message, WPARAM key, LPARAM lParam);
     void RunShortcut(SGuiBase* ctrl, WPARAM key);
     void OnTimer(UINT_PTR id);
-    void OnMouseMove(LPARAM lParam);
+    void OnMouseMove(WPARAM keys, LPARAM lParam);
     bool OnButton(int button, int action, LPARAM lParam);
     void OnWheel(WPARAM wParam);
     void OnMouseLeave();

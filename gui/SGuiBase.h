@@ -208,9 +208,11 @@ public:
     // CTRL_CAN_ bits of the edit shortcuts the control serves.
     uint32_t m_capabilities;
 
-private:
+protected:
     // Clamps the scroll position into content - view on both axes.
     void ClampScroll();
+
+private:
     // Scrolls one axis to the fraction (clamped to 0..1) of the content and
     // limits both axes to content - view.
     void ScrollToFraction(bool horizontal, float fraction);

@@ -204,7 +204,7 @@ LRESULT SGui::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_MOUSEMOVE:
         if (m_inputEnabled)
-            OnMouseMove(lParam);
+            OnMouseMove(wParam, lParam);
         break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -405,7 +405,7 @@ void SGui::SetHoverCtrl(SGuiBase* ctrl)
         ctrl->OnEvent(CTRL_EVENT_ENTER, reinterpret_cast<int64_t>(old), 0, nullptr);
 }
 
-void SGui::OnMouseMove(LPARAM lParam)
+void SGui::OnMouseMove(WPARAM keys, LPARAM lParam)
 {
     // Captured movement arrives as GUI_MSG_CAPTURE_MOVE.
     if (g_appWnd && g_appWnd->m_captureWnd)
@@ -429,10 +429,11 @@ void SGui::OnMouseMove(LPARAM lParam)
     if (hover && hover->m_enabled && hover->m_cell)
     {
         VEC2 local = ToCtrlPoint(hover, point);
+        const int64_t held = static_cast<int64_t>(keys);
         if (hover->ContainsPoint(local.x, local.y))
-            hover->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&local), 0, nullptr);
+            hover->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&local), held, nullptr);
         else if (InsideCell(hover, local))
-            hover->OnEvent(CTRL_EVENT_NC_MOVE_MOUSE, reinterpret_cast<int64_t>(&local), 0, nullptr);
+            hover->OnEvent(CTRL_EVENT_NC_MOVE_MOUSE, reinterpret_cast<int64_t>(&local), held, nullptr);
     }
 
     if (!m_hwnd)

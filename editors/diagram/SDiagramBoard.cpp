@@ -1,9 +1,11 @@
 #include "editors/diagram/SDiagramBoard.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
@@ -89,6 +91,7 @@ void SDiagramBoard::Clear()
     }
     m_boxes.SetCount(0);
     m_nextId = 1;
+    m_modified = false;
     m_data = "";
     m_grid = 1;
     m_scrollX = 0;
@@ -165,53 +168,66 @@ bool SDiagramBoard::Load(SJsonObj* json, const DIAGRAM_LOAD_OFFSET* offset)
     if (!LoadBoxes(json->ReadArray("boxes"), offset, nullptr))
         return false;
 
-    // Identifiers stay unique: two boxes sharing one fail the load, the next
-    // identifier lies above every stored one and boxes without one get one.
-    int64_t next = storedNext > 1 ? storedNext : 1;
-    SMap<int, bool> seen;
-    for (int i = 0; i < m_boxes.GetCount(); i++)
-    {
-        const int id = m_boxes[i]->m_id;
-        if (id == 0)
-            continue;
-        if (!seen.Add(id, true))
-            return false;
-        if (int64_t(id) + 1 > next)
-            next = int64_t(id) + 1;
-    }
-    if (next > INT32_MAX)
-        return false;
-    m_nextId = static_cast<int>(next);
-    for (int i = 0; i < m_boxes.GetCount(); i++)
-    {
-        if (m_boxes[i]->m_id == 0)
-        {
-            if (m_nextId == INT32_MAX)
-                return false;
-            m_boxes[i]->m_id = m_nextId++;
-        }
-    }
-
-    // Identifiers are unique by now; 0 names no box.
+    // Links name boxes by their stored identifiers: each names the first box
+    // that holds it, and 0 names none.
     std::unordered_map<int, SDiagramBox*> byId;
     for (int i = 0; i < m_boxes.GetCount(); i++)
-        byId.emplace(m_boxes[i]->m_id, m_boxes[i]);
-    byId[0] = nullptr;
+    {
+        if (m_boxes[i]->m_id != 0)
+            byId.emplace(m_boxes[i]->m_id, m_boxes[i]);
+    }
+    auto named = [&byId](const SJsonObj* link, const char* end) -> SDiagramBox* {
+        const auto found = byId.find(ReadInt32(link, end));
+        return found == byId.end() ? nullptr : found->second;
+    };
     m_links.RemoveAll();
     SJsonArray* links = json->ReadArray("links");
     if (!links)
         links = json->SetArray("links");
+    std::vector<std::pair<SDiagramBox*, SDiagramBox*>> ends;
     for (int i = 0; i < links->items.GetCount(); i++)
     {
         SJsonItem* element = links->items[i];
         if (!element || element->kind != JSON_KIND_OBJECT)
             continue;
-        SDiagramBox* a = byId[ReadInt32(static_cast<SJsonObj*>(element), "a")];
-        SDiagramBox* b = byId[ReadInt32(static_cast<SJsonObj*>(element), "b")];
+        SDiagramBox* a = named(static_cast<SJsonObj*>(element), "a");
+        SDiagramBox* b = named(static_cast<SJsonObj*>(element), "b");
         // A link needs two boxes of the board; anything else is skipped.
         if (a && b && a != b)
-            AddLink(a, b);
+            ends.emplace_back(a, b);
     }
+    // The links are keyed by the identifiers of their ends: they join the
+    // board once every box has its own.
+    if (!NumberBoxes(storedNext))
+        return false;
+    for (const auto& end : ends)
+        AddLink(end.first, end.second);
+    return true;
+}
+
+bool SDiagramBoard::NumberBoxes(int storedNext)
+{
+    int64_t next = storedNext > 1 ? storedNext : 1;
+    for (int i = 0; i < m_boxes.GetCount(); i++)
+    {
+        if (m_boxes[i]->m_id != 0)
+            next = std::max(next, int64_t(m_boxes[i]->m_id) + 1);
+    }
+    std::unordered_set<int> held;
+    SArray<SDiagramBox*> numbered;
+    for (int i = 0; i < m_boxes.GetCount(); i++)
+    {
+        const int id = m_boxes[i]->m_id;
+        if (id == 0 || !held.insert(id).second)
+            numbered.Add(m_boxes[i]);
+    }
+    if (next + numbered.GetCount() > INT32_MAX)
+        return false;
+    for (int i = 0; i < numbered.GetCount(); i++)
+        numbered[i]->m_id = static_cast<int>(next++);
+    m_nextId = static_cast<int>(next);
+    if (!numbered.IsEmpty())
+        m_modified = true;
     return true;
 }
 

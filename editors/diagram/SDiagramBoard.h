@@ -120,6 +120,9 @@ public:
 
     SDiagramOwner* m_owner;
     int m_nextId = 1;
+    // The document differs from the one stored: loading gave boxes new
+    // identifiers (repeated ones, or none stored). Edits do not set it.
+    bool m_modified = false;
     SString m_data;
     SArray<SDiagramBox*> m_boxes;
     SDiagramBox* m_focus = nullptr;
@@ -134,6 +137,12 @@ private:
     bool m_deferAnchors = false;
     static void ChooseAnchors(DIAGRAMCTRL_LINK& link);
     bool MakeBoxes(SJsonArray* array, const DIAGRAM_LOAD_OFFSET* offset, SArray<SDiagramBox*>& made);
+    // Keeps identifiers unique, so that links and undo records never meet two
+    // boxes of one: the first box of an identifier keeps it; later boxes of
+    // it, and boxes stored without one, get new identifiers past every one in
+    // use, and the document counts as modified. The next identifier then lies
+    // past them all. False when it would overflow.
+    bool NumberBoxes(int storedNext);
 };
 
 // The grid below 1 counts as 1.

@@ -296,7 +296,7 @@ void SGuiDiagram::OnLeftDown(VEC2 point)
     Repaint();
 }
 
-void SGuiDiagram::OnMouseMove(VEC2 point)
+void SGuiDiagram::OnMouseMove(VEC2 point, bool leftDown)
 {
     UpdateHover(point);
     const VEC2 cursor = CursorPos();
@@ -335,6 +335,10 @@ void SGuiDiagram::OnMouseMove(VEC2 point)
     default:
         break;
     }
+    // A move without the button means its release went elsewhere: the
+    // press is over and starts no drag.
+    if (!leftDown)
+        m_pressPoint = {-1, -1};
     const bool pressed = m_pressPoint.x != -1 || m_pressPoint.y != -1;
     if (pressed && (std::abs(point.x - m_pressPoint.x) > DRAG_THRESHOLD || std::abs(point.y - m_pressPoint.y) > DRAG_THRESHOLD))
     {
@@ -637,8 +641,9 @@ int64_t SGuiDiagram::OnEvent(int code, int64_t a, int64_t b, void* data)
         break;
     case CTRL_EVENT_MOVE_MOUSE:
     case CTRL_EVENT_CAPTURE_MOVE:
+        // Captured moves belong to a running mode; they start none.
         if (point)
-            OnMouseMove(*point);
+            OnMouseMove(*point, code == CTRL_EVENT_MOVE_MOUSE && (b & MK_LBUTTON) != 0);
         break;
     case CTRL_EVENT_LEAVE:
         UpdateHover({-1, -1});
@@ -650,6 +655,8 @@ int64_t SGuiDiagram::OnEvent(int code, int64_t a, int64_t b, void* data)
         const int mode = m_mode;
         m_mode = DIAGRAM_MODE_NONE;
         m_linkSource = nullptr;
+        // No release follows: the press is over too.
+        m_pressPoint = {-1, -1};
         UpdateHover(point ? *point : VEC2{-1, -1});
         OnModeEnd(mode);
         Repaint();

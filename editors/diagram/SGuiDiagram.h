@@ -72,7 +72,9 @@ private:
     void TakeFocus();
     void UpdateHover(VEC2 point);
     void OnLeftDown(VEC2 point);
-    void OnMouseMove(VEC2 point);
+    // leftDown: the move came with the left button held, which a drag needs
+    // to start.
+    void OnMouseMove(VEC2 point, bool leftDown);
     void OnLeftUp(VEC2 point);
     void OnDoubleClick(VEC2 point);
     void OnTimer();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,7 @@ int LimitPosition(int v)
 }  // namespace
 
 SGraphBoard::SGraphBoard(SGraphOwner* graphOwner)
-    : owner(graphOwner), nextId(1), focus(nullptr), grid(8), scrollX(0), scrollY(0)
+    : owner(graphOwner), nextId(1), modified(false), focus(nullptr), grid(8), scrollX(0), scrollY(0)
 {
     Clear();
 }
@@ -61,6 +62,7 @@ void SGraphBoard::Clear()
     }
     nextId = 1;
     data = "";
+    modified = false;
     grid = owner ? owner->GetGrid() : 8;
     scrollX = 0;
     scrollY = 0;
@@ -296,43 +298,46 @@ bool SGraphBoard::Load(SJsonObj* object, const VEC2* offset)
             return false;
     }
     SJsonArray* array = object->ReadArray("boxes");
-    if (!array || !LoadBoxes(array, offset, nullptr))
-        return false;
-    return CheckIdentifiers();
+    return array && LoadBoxes(array, offset, nullptr);
 }
 
-bool SGraphBoard::CheckIdentifiers()
+bool SGraphBoard::NumberIdentifiers(bool renumberRepeats)
 {
-    SArray<int> used;
-    // The identifier fields still 0, in document order.
-    SArray<int*> unnumbered;
-    auto note = [&](int* id) {
-        if (*id == 0)
-            unnumbered.Add(id);
-        else
-            used.Add(*id);
-    };
+    // The identifier fields in board order: each box, its up-plug, its plugs.
+    SArray<int*> fields;
     for (SGraphBox* box : boxes)
     {
-        note(&box->id);
+        fields.Add(&box->id);
         if (box->upPlug)
-            note(&box->upPlug->id);
+            fields.Add(&box->upPlug->id);
         for (SGraphPlug* plug : box->plugs)
-            note(&plug->id);
+            fields.Add(&plug->id);
     }
-    std::sort(used.begin(), used.end());
-    if (std::adjacent_find(used.begin(), used.end()) != used.end())
-        return false;
     // The counter goes past every identifier in use: the next box or plug
     // made must not take one that a link already names.
     int64_t next = std::max<int64_t>(1, nextId);
-    if (!used.IsEmpty())
-        next = std::max<int64_t>(next, static_cast<int64_t>(used[used.GetCount() - 1]) + 1);
-    if (next + unnumbered.GetCount() > INT_MAX)
+    for (const int* id : fields)
+    {
+        if (*id != 0)
+            next = std::max<int64_t>(next, static_cast<int64_t>(*id) + 1);
+    }
+    std::unordered_set<int> held;
+    SArray<int*> numbered;
+    for (int* id : fields)
+    {
+        if (*id != 0 && held.insert(*id).second)
+            continue;
+        if (*id != 0 && !renumberRepeats)
+            return false;
+        numbered.Add(id);
+    }
+    if (next + numbered.GetCount() > INT_MAX)
         return false;
-    for (int* id : unnumbered)
+    for (int* id : numbered)
         *id = static_cast<int>(next++);
     nextId = static_cast<int>(next);
+    if (!numbered.IsEmpty())
+        modified = true;
     return true;
 }
 
@@ -416,6 +421,10 @@ void SGraphBoard::ForgetPlugIndex()
 
 bool SGraphBoard::FinishLoad()
 {
+    // The links were resolved by the identifiers as stored, each naming the
+    // first plug that holds it; new identifiers now change none of them.
+    if (!NumberIdentifiers(true))
+        return false;
     for (SGraphSection* section : sections)
     {
         if (!section->FinishLoad())

@@ -40,6 +40,9 @@ public:
     SGraphOwner* owner;
     // Handed to every new box and plug; boxes and plugs share it.
     int nextId;
+    // The document differs from the one stored: loading gave boxes or plugs
+    // new identifiers (repeated ones, or none stored). Edits do not set it.
+    bool modified;
     SString data;
     SArray<SGraphSection*> sections;
     // Drawing order: later boxes are drawn on top and hit first.
@@ -64,6 +67,8 @@ public:
     // out (or null) receives the boxes appended to the board.
     virtual bool LoadBoxes(SJsonArray* array, const VEC2* offset, SArray<SGraphBox*>* out);
     virtual bool ResolveLinks(int pass);
+    // After the link passes: makes the identifiers unique (NumberIdentifiers),
+    // then runs the sections' and boxes' own FinishLoad.
     virtual bool FinishLoad();
     virtual bool Save(SJsonObj* object) const;
     virtual bool CanDeleteBoxes(const SArray<SGraphBox*>& list) { return true; }
@@ -81,7 +86,18 @@ public:
     virtual void OnBoxMoved(SGraphBox* box) {}
     virtual void OnBoxResized(SGraphBox* box) {}
     virtual void OnSectionsChanged() {}
+    // Reserved for applications; nothing calls it.
+    virtual void SpareHook() {}
+    // Copy, then, when the text reached the clipboard, DeleteSelected.
+    virtual bool Cut();
+    // The selected boxes as text on the owner's clipboard; false when a box
+    // cannot be written or the clipboard does not take the text.
+    virtual bool Copy();
     virtual bool CanPasteBox(SGraphBox* box) { return true; }
+    // Adds the boxes of a clipboard text (null: the clipboard's) with new
+    // identifiers, at the point given (board coordinates) or next to the
+    // selection; all or nothing. The pasted boxes become the selection.
+    virtual bool Paste(const VEC2* point, const char* text);
     virtual void OnPaste(const SArray<SGraphBox*>& pasted) {}
     virtual void OnUndoRecord(SGraphUndo* record) {}
     // First step of Draw.
@@ -155,17 +171,6 @@ public:
     // when chained, joined to the record below it.
     bool AutoArrange(SGraphBox* box, bool record, bool chained);
 
-    // --- Clipboard ------------------------------------------------------------
-    // The selected boxes as text on the owner's clipboard; false when a box
-    // cannot be written or the clipboard does not take the text.
-    bool Copy();
-    // Copy, then, when the text reached the clipboard, DeleteSelected.
-    bool Cut();
-    // Adds the boxes of a clipboard text (null: the clipboard's) with new
-    // identifiers, at the point given (board coordinates) or next to the
-    // selection; all or nothing. The pasted boxes become the selection.
-    bool Paste(const VEC2* point, const char* text);
-
     // --- Look-ups -------------------------------------------------------------
     // Appends the box of each identifier in order; false at an identifier that
     // is 0 or names no box (what was found stays appended).
@@ -207,10 +212,14 @@ private:
     int deletionHold = 0;
     SArray<SGraphBox*> heldBoxes;
 
-    // Gives identifiers to the boxes and plugs loaded without one and moves
-    // the counter past every identifier in use; false when two share one or
-    // the counter would overflow.
-    bool CheckIdentifiers();
+    // Keeps identifiers unique, so that links and undo records never meet
+    // two holders of one: the boxes and plugs without an identifier and,
+    // with renumberRepeats, every later holder (board order: box, up-plug,
+    // plugs) of one already held get new identifiers past every one in use,
+    // and the document counts as modified. The counter then lies past them
+    // all. False for a repeat without renumberRepeats, or when the counter
+    // would overflow.
+    bool NumberIdentifiers(bool renumberRepeats);
     // Sets the owner's vertical scroll position, and limits its horizontal
     // one, to the content.
     void SetOwnerScroll(int64_t y);

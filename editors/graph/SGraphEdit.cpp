@@ -434,7 +434,7 @@ bool SGraphBoard::Paste(const VEC2* point, const char* text)
     {
         ContentSizeKeeper keeper(owner);
         SGraphBoard scratch(owner);
-        if (!scratch.LoadBoxes(array, nullptr, &made) || !scratch.CheckIdentifiers())
+        if (!scratch.LoadBoxes(array, nullptr, &made) || !scratch.NumberIdentifiers(false))
             return false;
         for (int pass = 0; pass < owner->GetLinkPasses(); pass++)
         {

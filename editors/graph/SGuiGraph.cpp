@@ -221,7 +221,7 @@ void SGuiGraph::SetScrollPos(VEC2 position)
 {
     m_scrollX = position.x;
     m_scrollY = position.y;
-    SGuiBase::SetContentSize(m_contentWidth, m_contentHeight);
+    ClampScroll();
 }
 
 REC2 SGuiGraph::GetCellRect() const
@@ -495,15 +495,12 @@ void SGuiGraph::UpdateHover(VEC2 point)
 
 void SGuiGraph::FocusBox(SGraphBox* box)
 {
-    SGraphUndo_SelectBox* record = m_board->CreateSelectUndo(true);
     SArray<SGraphBox*> list;
     if (m_board->selection.Find(box) >= 0)
         list.Copy(m_board->selection);
     else
         list.Add(box);
-    m_board->ApplySelection(list, box);
-    m_board->CommitSelectUndo(record);
-    m_board->OnFocusChanged(box);
+    m_board->SetSelection(list, box, true);
 }
 
 void SGuiGraph::MoveBoxes(const SArray<SGraphBox*>& list, int dx, int dy)
@@ -571,7 +568,7 @@ void SGuiGraph::OnLeftDown(VEC2 point)
     Repaint();
 }
 
-void SGuiGraph::OnMouseMove(VEC2 point)
+void SGuiGraph::OnMouseMove(VEC2 point, bool leftDown)
 {
     if (!m_board)
         return;
@@ -584,6 +581,10 @@ void SGuiGraph::OnMouseMove(VEC2 point)
     {
     case DIAGRAM_MODE_NONE:
     {
+        // A move without the button means its release went elsewhere: the
+        // press is over and starts no drag.
+        if (!leftDown)
+            m_pressPoint = {-1, -1};
         const bool pressed = m_pressPoint.x != -1 || m_pressPoint.y != -1;
         if (!pressed || (std::abs(point.x - m_pressPoint.x) <= DRAG_THRESHOLD &&
                          std::abs(point.y - m_pressPoint.y) <= DRAG_THRESHOLD))
@@ -783,7 +784,6 @@ void SGuiGraph::OnLeftUp(VEC2 point)
         }
         if (!found.IsEmpty())
         {
-            SGraphUndo_SelectBox* record = board->CreateSelectUndo(true);
             SArray<SGraphBox*> list;
             list.Copy(board->selection);
             for (SGraphBox* box : found)
@@ -791,9 +791,7 @@ void SGuiGraph::OnLeftUp(VEC2 point)
                 if (list.Find(box) < 0)
                     list.Add(box);
             }
-            board->ApplySelection(list, found[0]);
-            board->CommitSelectUndo(record);
-            board->OnFocusChanged(found[0]);
+            board->SetSelection(list, found[0], true);
         }
     }
     else if (mode == DIAGRAM_MODE_MOVE)
@@ -848,10 +846,7 @@ void SGuiGraph::OnDoubleClick(VEC2 point)
         else if (hit.kind == GRAPH_HIT_SECTION && hit.grip)
             FitSectionWidth(hit.section, hit.boardX);
         else if (hit.kind == GRAPH_HIT_SECTION)
-        {
             EditSection(hit.section);
-            return;
-        }
         else if (hit.kind == GRAPH_HIT_PLUG)
             hit.plug->UnlinkAll(true);
     }
@@ -882,7 +877,6 @@ void SGuiGraph::EditSection(SGraphSection* section)
     section->description = text;
     section->diagram.CopyFrom(&diagram);
     m_board->OnSectionsChanged();
-    Repaint();
 }
 
 void SGuiGraph::FitSectionWidth(SGraphSection* section, int x)
@@ -932,14 +926,7 @@ void SGuiGraph::OnRightDown(VEC2 point)
         return;
     const GRAPH_HIT hit = HitAt(point);
     if (hit.kind == GRAPH_HIT_BOX && m_board->selection.Find(hit.box) < 0)
-    {
-        SGraphUndo_SelectBox* record = m_board->CreateSelectUndo(true);
-        SArray<SGraphBox*> list;
-        list.Add(hit.box);
-        m_board->ApplySelection(list, hit.box);
-        m_board->CommitSelectUndo(record);
-        m_board->OnFocusChanged(hit.box);
-    }
+        FocusBox(hit.box);
     Repaint();
 }
 
@@ -1292,8 +1279,9 @@ int64_t SGuiGraph::OnEvent(int code, int64_t a, int64_t b, void* data)
         break;
     case CTRL_EVENT_MOVE_MOUSE:
     case CTRL_EVENT_CAPTURE_MOVE:
+        // Captured moves belong to a running mode; they start none.
         if (point)
-            OnMouseMove(*point);
+            OnMouseMove(*point, code == CTRL_EVENT_MOVE_MOUSE && (b & MK_LBUTTON) != 0);
         break;
     case CTRL_EVENT_LEAVE:
         UpdateHover({-1, -1});
@@ -1305,6 +1293,8 @@ int64_t SGuiGraph::OnEvent(int code, int64_t a, int64_t b, void* data)
         const int mode = m_mode;
         m_mode = DIAGRAM_MODE_NONE;
         ForgetModePointers();
+        // No release follows: the press is over too.
+        m_pressPoint = {-1, -1};
         UpdateHover(point ? *point : PointerInControl());
         OnModeEnd(mode);
         Repaint();
@@ -1360,11 +1350,8 @@ void SApplyGraphKeys(SGuiBase* ctrl, const SJsonObj*, const SString&, bool edit,
     box->y = 10 - 10 % g;
     box->UpdateSize();
     board->boxes.Add(box);
-    SGraphUndo_SelectBox* record = board->CreateSelectUndo(true);
     SArray<SGraphBox*> list;
     list.Add(box);
-    board->ApplySelection(list, box);
-    board->CommitSelectUndo(record);
-    board->OnFocusChanged(box);
+    board->SetSelection(list, box, true);
     board->ClearSelection(false);
 }

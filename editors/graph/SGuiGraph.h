@@ -108,6 +108,7 @@ public:
     void SetContentSize(VEC2 size) override { SGuiBase::SetContentSize(size.x, size.y); }
     VEC2 GetViewSize() const override { return {m_viewWidth, m_viewHeight}; }
     VEC2 GetScrollPos() const override { return {m_scrollX, m_scrollY}; }
+    // Kept within the scroll range.
     void SetScrollPos(VEC2 position) override;
     REC2 GetCellRect() const override;
     REC2 GetInnerRect() const override { return SGuiBase::GetInnerRect(); }
@@ -164,7 +165,9 @@ private:
     void TakeFocus();
     void UpdateHover(VEC2 point);
     void OnLeftDown(VEC2 point);
-    void OnMouseMove(VEC2 point);
+    // leftDown: the move came with the left button held, which a drag needs
+    // to start.
+    void OnMouseMove(VEC2 point, bool leftDown);
     void OnLeftUp(VEC2 point);
     void OnDoubleClick(VEC2 point);
     void OnRightDown(VEC2 point);
@@ -175,6 +178,8 @@ private:
     void FinishLink(VEC2 point);
     void EditSection(SGraphSection* section);
     void FitSectionWidth(SGraphSection* section, int x);
+    // Focuses the box with one select record: a selected box keeps the
+    // selection, any other becomes the only selected box.
     void FocusBox(SGraphBox* box);
     void MoveBoxes(const SArray<SGraphBox*>& list, int dx, int dy);
     bool HasBox(SGraphBox* box) const;

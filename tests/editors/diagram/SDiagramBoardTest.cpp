@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "editors/diagram/SDiagramUndo.h"
@@ -362,6 +364,7 @@ struct LoadRow
     int boxes;
     int links;
     int nextId;
+    bool modified;  // loading gave boxes new identifiers
 };
 
 class DiagramLoad : public testing::TestWithParam<LoadRow>
@@ -369,20 +372,20 @@ class DiagramLoad : public testing::TestWithParam<LoadRow>
 };
 
 const LoadRow LOAD_ROWS[] = {
-    {"no nextid", DiagramDocument({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {{1, 3}}), true, 3, 1, 4},
-    {"nextid above the boxes", DiagramDocument({{1, 0, 0}}, {}, 9), true, 1, 0, 9},
-    {"box without identifier", DiagramDocument({{0, 0, 0}, {5, 0, 0}}, {}, 2), true, 2, 0, 7},
-    {"duplicate identifiers", DiagramDocument({{2, 0, 0}, {2, 10, 0}}, {}), false, 0, 0, 0},
-    {"unknown type", "{\"board\":{\"boxes\":[{\"type\":3,\"id\":1}]}}", false, 0, 0, 0},
-    {"element not an object", "{\"board\":{\"boxes\":[4]}}", false, 0, 0, 0},
-    {"no boxes", "{\"board\":{\"links\":[]}}", false, 0, 0, 0},
-    {"no board", "{\"x\":1}", false, 0, 0, 0},
+    {"no nextid", DiagramDocument({{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {{1, 3}}), true, 3, 1, 4, false},
+    {"nextid above the boxes", DiagramDocument({{1, 0, 0}}, {}, 9), true, 1, 0, 9, false},
+    {"box without identifier", DiagramDocument({{0, 0, 0}, {5, 0, 0}}, {}, 2), true, 2, 0, 7, true},
+    {"repeated identifiers", DiagramDocument({{2, 0, 0}, {2, 10, 0}}, {}), true, 2, 0, 4, true},
+    {"unknown type", "{\"board\":{\"boxes\":[{\"type\":3,\"id\":1}]}}", false, 0, 0, 0, false},
+    {"element not an object", "{\"board\":{\"boxes\":[4]}}", false, 0, 0, 0, false},
+    {"no boxes", "{\"board\":{\"links\":[]}}", false, 0, 0, 0, false},
+    {"no board", "{\"x\":1}", false, 0, 0, 0, false},
     {"links to missing or the same box", DiagramDocument({{1, 0, 0}, {2, 0, 0}}, {{1, 9}, {2, 2}, {0, 1}, {1, 2}}),
-     true, 2, 1, 3},
+     true, 2, 1, 3, false},
     {"far coordinates",
      "{\"board\":{\"x\":1073741824,\"y\":-1073741824,\"boxes\":[{\"id\":1,\"x\":1073741824,\"y\":-1073741824},"
      "{\"id\":2,\"x\":-1073741824,\"y\":1073741824}],\"links\":[{\"a\":1,\"b\":2}]}}",
-     true, 2, 1, 3},
+     true, 2, 1, 3, false},
 };
 }  // namespace
 
@@ -402,6 +405,7 @@ TEST_P(DiagramLoad, LoadsOrLeavesNoBoard)
     EXPECT_EQ(owner.m_board->m_boxes.GetCount(), row.boxes) << row.name;
     EXPECT_EQ(owner.m_board->m_links.GetCount(), row.links) << row.name;
     EXPECT_EQ(owner.m_board->m_nextId, row.nextId) << row.name;
+    EXPECT_EQ(owner.m_board->m_modified, row.modified) << row.name;
     owner.m_menuPoint = {0, 0};
     owner.RunMenuCommand(DIAGRAM_CMD_NEW_BOX);
     EXPECT_EQ(owner.m_board->m_focus->m_id, row.nextId) << row.name;
@@ -409,6 +413,44 @@ TEST_P(DiagramLoad, LoadsOrLeavesNoBoard)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DiagramLoad, testing::ValuesIn(LOAD_ROWS));
+
+// A stored document whose boxes repeat identifiers opens: each later box of
+// an identifier gets a new one, links go to the first box of the identifier
+// they name (a link naming an identifier no stored box held stays out), and
+// the document counts as modified. Undo then meets one box per identifier.
+TEST(DiagramLoad, RepeatedIdentifiersGetNewOnes)
+{
+    std::ifstream in(std::string(KANDREL_FIXTURES_DIR) + "/json/diagram-repeated-ids.json", std::ios::binary);
+    std::stringstream fixture;
+    fixture << in.rdbuf();
+    FakeDiagramOwner owner;
+    Load(owner, fixture.str());
+    const SDiagramBoard* board = owner.m_board;
+    EXPECT_TRUE(board->m_modified);
+    ASSERT_EQ(board->m_boxes.GetCount(), 4);
+    std::vector<std::string> boxes;
+    for (const SDiagramBox* box : board->m_boxes)
+        boxes.push_back(std::to_string(box->m_id) + " " + box->m_value.GetText());
+    EXPECT_EQ(boxes, (std::vector<std::string>{"1 first", "2 two", "4 second", "5 two again"}));
+    EXPECT_EQ(board->m_nextId, 6);
+    ASSERT_EQ(board->m_links.GetCount(), 1);
+    EXPECT_TRUE(board->FindLink(Box(owner, 1), Box(owner, 2)));
+
+    SelectIds(owner, {4});
+    owner.RunMenuCommand(DIAGRAM_CMD_DELETE);
+    ASSERT_TRUE(owner.StepUndo());
+    ASSERT_TRUE(owner.StepRedo());
+    EXPECT_EQ(CanonicalState(owner), "00000001 first 0,0\n00000002 two 100,0\n00000005 two again 300,0\n"
+                                     "link 1-2\nselected focus 0");
+
+    // Saving writes what was loaded, with the new identifiers.
+    SJsonObj json;
+    ASSERT_TRUE(owner.SaveJson(&json));
+    SJsonArray* saved = json.ReadObject("board")->ReadArray("boxes");
+    ASSERT_EQ(saved->items.GetCount(), 3);
+    EXPECT_EQ(static_cast<SJsonObj*>(saved->items[2])->ReadInt("id"), 5);
+    EXPECT_EQ(json.ReadObject("board")->ReadInt("nextid"), 6);
+}
 
 TEST(DiagramSave, AnEmptyBoardAndALoadedOneSaveAsWritten)
 {

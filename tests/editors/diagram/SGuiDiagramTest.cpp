@@ -29,6 +29,12 @@ void Send(SGuiBase* ctrl, int code, VEC2 point)
     ctrl->OnEvent(code, reinterpret_cast<int64_t>(&point), 0, nullptr);
 }
 
+// A pointer move with the left button held, as the window passes it on.
+void MoveHeld(SGuiBase* ctrl, VEC2 point)
+{
+    ctrl->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&point), MK_LBUTTON, nullptr);
+}
+
 void Key(SGuiBase* ctrl, int key)
 {
     ctrl->OnEvent(CTRL_EVENT_KEYDOWN, key, 0, nullptr);
@@ -118,7 +124,7 @@ TEST_F(GuiDiagramTest, DeleteDuringAMoveKeepsTheBoxesAndOneMoveRecord)
     SAllocSetFreedFill(true);
     Load(DiagramDocument({{1, 20, 20}, {2, 200, 20}}, {{1, 2}}));
     Send(diagram, CTRL_EVENT_LDOWN, {30, 30});
-    Send(diagram, CTRL_EVENT_MOVE_MOUSE, {35, 30});
+    MoveHeld(diagram, {35, 30});
     EXPECT_EQ(diagram->m_mode, DIAGRAM_MODE_MOVE);
     Key(diagram, VK_DELETE);
     Tick();
@@ -144,7 +150,7 @@ TEST_F(GuiDiagramTest, AMovedBoxIsDrawnWhereItWent)
 {
     Load(DiagramDocument({{1, 20, 20}}, {}));
     Send(diagram, CTRL_EVENT_LDOWN, {30, 30});
-    Send(diagram, CTRL_EVENT_MOVE_MOUSE, {40, 30});
+    MoveHeld(diagram, {40, 30});
     Send(diagram, CTRL_EVENT_CAPTURE_MOVE, {140, 130});
     Send(diagram, CTRL_EVENT_LUP, {140, 130});
     const REC2 rect = diagram->m_board->FindBox(1)->m_rect;
@@ -188,7 +194,7 @@ TEST_F(GuiDiagramTest, ADragStartsBeyondFourPixelsAndFollowsTheGrid)
         Load(DiagramDocument({{1, 20, 20}}, {}));
         diagram->m_board->m_grid = row.grid;
         Send(diagram, CTRL_EVENT_LDOWN, {30, 30});
-        Send(diagram, CTRL_EVENT_MOVE_MOUSE, {30 + row.move, 30});
+        MoveHeld(diagram, {30 + row.move, 30});
         EXPECT_EQ(diagram->m_mode == DIAGRAM_MODE_MOVE, row.starts) << row.move;
         if (row.starts)
         {
@@ -205,6 +211,60 @@ TEST_F(GuiDiagramTest, ADragStartsBeyondFourPixelsAndFollowsTheGrid)
     }
 }
 
+// A drag starts only from a move with the left button held after a press
+// that has not ended: a lost capture ends the press, and so does a move
+// without the button (its release went elsewhere). The box stays where the
+// lost capture left it, with no move record.
+TEST_F(GuiDiagramTest, AnEndedPressStartsNoDrag)
+{
+    struct Row
+    {
+        const char* what;
+        void (*afterPress)(SGuiDiagram*);
+        int boxX;
+    };
+    const Row rows[] = {
+        {"the capture lost during a move",
+         [](SGuiDiagram* d) {
+             MoveHeld(d, {40, 30});
+             Send(d, CTRL_EVENT_CAPTURE_MOVE, {50, 30});
+             Send(d, CTRL_EVENT_CAPTURE_LOST, {50, 30});
+         },
+         30},
+        {"a move without the button", [](SGuiDiagram* d) { Send(d, CTRL_EVENT_MOVE_MOUSE, {40, 30}); }, 20},
+    };
+    for (const Row& row : rows)
+    {
+        Load(DiagramDocument({{1, 20, 20}}, {}));
+        Send(diagram, CTRL_EVENT_LDOWN, {30, 30});
+        row.afterPress(diagram);
+        EXPECT_EQ(diagram->m_mode, DIAGRAM_MODE_NONE) << row.what;
+        // Back with the button held, as after a press somewhere else.
+        MoveHeld(diagram, {60, 50});
+        MoveHeld(diagram, {90, 70});
+        EXPECT_EQ(diagram->m_mode, DIAGRAM_MODE_NONE) << row.what;
+        EXPECT_EQ(diagram->m_board->FindBox(1)->m_x, row.boxX) << row.what;
+        EXPECT_EQ(CountRecords(*diagram, DIAGRAM_UNDO_MOVEBOX), 0) << row.what;
+        Send(diagram, CTRL_EVENT_LUP, {90, 70});
+    }
+}
+
+// The window passes on with a move whether the left button is held: only
+// then does a press on a box become a drag.
+TEST_F(GuiDiagramTest, AMoveMessageTellsTheDragWhetherTheButtonIsHeld)
+{
+    Load(DiagramDocument({{1, 20, 20}}, {}));
+    const int x = window.m_clientOriginX + diagram->m_cell->m_rect.x + 40;
+    const int y = window.m_clientOriginY + diagram->m_cell->m_rect.y + 30;
+    for (WPARAM keys : {WPARAM(0), WPARAM(MK_LBUTTON)})
+    {
+        Send(diagram, CTRL_EVENT_LDOWN, {30, 30});
+        SendMessageA(window.m_hwnd, WM_MOUSEMOVE, keys, MAKELPARAM(x, y));
+        EXPECT_EQ(diagram->m_mode == DIAGRAM_MODE_MOVE, keys == MK_LBUTTON) << keys;
+        Send(diagram, CTRL_EVENT_LUP, {40, 30});
+    }
+}
+
 // Ctrl+Z while a link is dragged from a box just made does nothing: the
 // source survives and the release links it.
 TEST_F(GuiDiagramTest, UndoDuringALinkDragKeepsTheSource)
@@ -218,7 +278,7 @@ TEST_F(GuiDiagramTest, UndoDuringALinkDragKeepsTheSource)
     ASSERT_EQ(made->m_id, 2);
     // The grip is the bottom-right square of the 50 by 50 box at (0, 0).
     Send(diagram, CTRL_EVENT_LDOWN, {45, 45});
-    Send(diagram, CTRL_EVENT_MOVE_MOUSE, {60, 45});
+    MoveHeld(diagram, {60, 45});
     ASSERT_EQ(diagram->m_mode, DIAGRAM_MODE_LINK);
     {
         HoldCtrl ctrl;

@@ -56,6 +56,60 @@ TEST(SGraphDocument, LoadThenSaveGivesTheDocumentBack)
     EXPECT_EQ(right, board.FindPlugById(7)->sources[0]);
 
     EXPECT_EQ(fixture, SaveText(board));
+    EXPECT_FALSE(board.modified);
+}
+
+// A stored document whose boxes and plugs repeat identifiers opens: links
+// resolve by the identifiers as stored, to the first plug that holds one;
+// then every later holder gets a new identifier past those in use and the
+// document counts as modified. Undo then meets one box per identifier.
+TEST(SGraphDocument, RepeatedIdentifiersGetNewOnes)
+{
+    const std::string fixture = ReadFixture("graph-repeated-ids.json");
+    ASSERT_FALSE(fixture.empty());
+    GraphTestOwner owner;
+    SGraphBoard board(&owner);
+    owner.board = &board;
+    ASSERT_EQ(0, LoadGraph(&board, fixture.c_str()));
+    EXPECT_TRUE(board.modified);
+    ASSERT_EQ(3, board.boxes.GetCount());
+    SGraphBox* a = board.boxes[0];
+    SGraphBox* b = board.boxes[1];
+    SGraphBox* c = board.boxes[2];
+    // Board order: box, up-plug, plugs; the first holder keeps its identifier.
+    EXPECT_EQ(1, a->id);
+    EXPECT_EQ(2, a->plugs[0]->id);
+    EXPECT_EQ(10, b->id);
+    EXPECT_EQ(5, b->plugs[0]->id);
+    EXPECT_EQ(11, b->plugs[1]->id);
+    EXPECT_EQ(12, c->id);
+    EXPECT_EQ(13, c->upPlug->id);
+    EXPECT_EQ(6, c->plugs[0]->id);
+    EXPECT_EQ(14, board.nextId);
+    // "trgs": [5] is B's first plug; C's "trgs": [2] is A's right plug, to
+    // which the link rule allows no link, not C's up-plug.
+    ASSERT_EQ(1, a->plugs[0]->targets.GetCount());
+    EXPECT_EQ(b->plugs[0], a->plugs[0]->targets[0]);
+    EXPECT_TRUE(b->plugs[1]->sources.IsEmpty());
+    EXPECT_TRUE(c->plugs[0]->targets.IsEmpty());
+    EXPECT_TRUE(c->upPlug->sources.IsEmpty());
+
+    // Deleting B and stepping back and forth re-makes and deletes B, with
+    // its link, and never A.
+    board.SetSelection(SArray<SGraphBox*>(), nullptr, false);
+    SArray<SGraphBox*> doomed;
+    doomed.Add(b);
+    ASSERT_EQ(1, board.DeleteBoxes(doomed));
+    ASSERT_TRUE(owner.StepUndo());
+    SGraphBox* back = board.FindBoxById(10);
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ("B", std::string(back->name.GetText()));
+    EXPECT_EQ(back->plugs[0], a->plugs[0]->targets[0]);
+    ASSERT_TRUE(owner.StepRedo());
+    ASSERT_EQ(2, board.boxes.GetCount());
+    EXPECT_EQ(a, board.FindBoxById(1));
+    EXPECT_EQ(nullptr, board.FindBoxById(10));
+    EXPECT_TRUE(a->plugs[0]->targets.IsEmpty());
 }
 
 TEST(SGraphDocument, SectionWidthReadRules)
@@ -218,10 +272,10 @@ TEST(SGraphDocument, IdentifierCounterAfterLoad)
         {"nextid past the identifiers", R"({"nextid": 40, "boxes": [{"id": 3}]})", true, 40},
         {"nextid below the identifiers", R"({"nextid": 2, "boxes": [{"id": 3}]})", true, 4},
         {"empty document", R"({"nextid": 0, "boxes": []})", true, 1},
-        {"box and plug share 5",
-         R"({"boxes": [{"id": 5}, {"id": 6, "plugs": [{"id": 5, "type": 2}]}]})", false, 0},
-        {"two plugs share 3",
-         R"({"boxes": [{"id": 1, "uplug": {"id": 3, "type": 1}, "plugs": [{"id": 3, "type": 2}]}]})", false, 0},
+        {"box and plug share 5, the plug takes 7",
+         R"({"boxes": [{"id": 5}, {"id": 6, "plugs": [{"id": 5, "type": 2}]}]})", true, 8},
+        {"two plugs share 3, the second takes 4",
+         R"({"boxes": [{"id": 1, "uplug": {"id": 3, "type": 1}, "plugs": [{"id": 3, "type": 2}]}]})", true, 5},
         {"the counter would overflow", R"({"boxes": [{"id": 2147483647}]})", false, 0},
     };
     for (const auto& row : rows)
@@ -248,6 +302,7 @@ TEST(SGraphDocument, UnnumberedBoxesAndPlugsTakeFreshIdentifiers)
     EXPECT_EQ(7, board.boxes[0]->id);
     EXPECT_EQ(8, board.boxes[0]->plugs[0]->id);
     EXPECT_EQ(9, board.nextId);
+    EXPECT_TRUE(board.modified);
     EXPECT_EQ(nullptr, board.FindPlugById(0));
     SArray<int> ids;
     ids.Add(7);

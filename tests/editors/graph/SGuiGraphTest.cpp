@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,12 @@ namespace
 void Send(SGuiBase* ctrl, int code, VEC2 point)
 {
     ctrl->OnEvent(code, reinterpret_cast<int64_t>(&point), 0, nullptr);
+}
+
+// A pointer move with the left button held, as the window passes it on.
+void MoveHeld(SGuiBase* ctrl, VEC2 point)
+{
+    ctrl->OnEvent(CTRL_EVENT_MOVE_MOUSE, reinterpret_cast<int64_t>(&point), MK_LBUTTON, nullptr);
 }
 
 int CountRecords(const SGraphOwner& owner, int type)
@@ -245,9 +253,9 @@ TEST_F(GuiGraphTest, ADragMovesABoxWithOneRecord)
     const VEC2 press = {box->outer.x + 10, box->outer.y + 10};
     Send(graph, CTRL_EVENT_LDOWN, press);
     EXPECT_EQ(graph->m_board->focus, box);
-    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 3, press.y});
+    MoveHeld(graph, {press.x + 3, press.y});
     EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE);
-    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 5, press.y});
+    MoveHeld(graph, {press.x + 5, press.y});
     ASSERT_EQ(graph->m_mode, DIAGRAM_MODE_MOVE);
     // 13 px right and 17 down: 8 and 16 with grid 8.
     Send(graph, CTRL_EVENT_CAPTURE_MOVE, {press.x + 18, press.y + 17});
@@ -265,6 +273,126 @@ TEST_F(GuiGraphTest, ADragMovesABoxWithOneRecord)
     graph->Redo();
     EXPECT_EQ(box->x, 116);
     EXPECT_EQ(box->y, 216);
+}
+
+// A drag starts only from a move with the left button held after a press
+// that has not ended: a lost capture ends the press, and so does a move
+// without the button (its release went elsewhere). The box stays where the
+// lost capture left it, with no move record.
+TEST_F(GuiGraphTest, AnEndedPressStartsNoDrag)
+{
+    Build(false);
+    struct Row
+    {
+        const char* what;
+        void (*afterPress)(SGuiGraph*, VEC2);
+        int moved;
+    };
+    const Row rows[] = {
+        {"the capture lost during a move",
+         [](SGuiGraph* g, VEC2 press) {
+             MoveHeld(g, {press.x + 10, press.y});
+             Send(g, CTRL_EVENT_CAPTURE_MOVE, {press.x + 18, press.y});
+             Send(g, CTRL_EVENT_CAPTURE_LOST, {press.x + 18, press.y});
+         },
+         8},
+        {"a move without the button",
+         [](SGuiGraph* g, VEC2 press) { Send(g, CTRL_EVENT_MOVE_MOUSE, {press.x + 10, press.y}); }, 0},
+    };
+    for (const Row& row : rows)
+    {
+        Load(graph, GRAPH);
+        SGraphBox* box = Box(3);
+        const VEC2 press = {box->outer.x + 10, box->outer.y + 10};
+        Send(graph, CTRL_EVENT_LDOWN, press);
+        row.afterPress(graph, press);
+        EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE) << row.what;
+        // Back with the button held, as after a press somewhere else.
+        MoveHeld(graph, {press.x + 40, press.y + 30});
+        MoveHeld(graph, {press.x + 80, press.y + 60});
+        EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE) << row.what;
+        EXPECT_EQ(box->x, 100 + row.moved) << row.what;
+        EXPECT_EQ(box->y, 200) << row.what;
+        EXPECT_EQ(CountRecords(*graph, GRAPH_UNDO_MOVEBOX), 0) << row.what;
+        Send(graph, CTRL_EVENT_LUP, {press.x + 80, press.y + 60});
+    }
+}
+
+namespace
+{
+// Records the focus changes and undo records its hooks hear.
+class HookBoard : public SGraphBoard
+{
+public:
+    using SGraphBoard::SGraphBoard;
+    void OnFocusChanged(SGraphBox* focused) override
+    {
+        heard.push_back("focus " + std::to_string(focused ? focused->id : 0));
+    }
+    void OnUndoRecord(SGraphUndo* record) override { heard.push_back("record " + std::to_string(record->GetType())); }
+    std::vector<std::string> heard;
+};
+
+class HookGraph : public QuietGraph
+{
+public:
+    SGraphBoard* CreateBoard() override { return new HookBoard(this); }
+    std::vector<std::string>& Heard() { return static_cast<HookBoard*>(m_board)->heard; }
+};
+}  // namespace
+
+// Each selection the pointer makes is one select record, then one focus
+// change.
+TEST_F(GuiGraphTest, TheHooksHearOneFocusChangeEach)
+{
+    Build(false);
+    HookGraph* hooked = Add<HookGraph>();
+    struct Row
+    {
+        const char* what;
+        void (*act)(HookGraph*);
+        std::vector<std::string> heard;
+    };
+    const Row rows[] = {
+        {"a press on a box",
+         [](HookGraph* g) {
+             SGraphBox* box = g->m_board->FindBoxById(3);
+             Send(g, CTRL_EVENT_LDOWN, {box->outer.x + 10, box->outer.y + 10});
+             Send(g, CTRL_EVENT_LUP, {box->outer.x + 10, box->outer.y + 10});
+         },
+         {"record 9", "focus 3"}},
+        {"a press on a selected box that is not the focus",
+         [](HookGraph* g) {
+             SArray<SGraphBox*> both;
+             both.Add(g->m_board->FindBoxById(1));
+             both.Add(g->m_board->FindBoxById(3));
+             g->m_board->ApplySelection(both, both[0]);
+             g->Heard().clear();
+             Send(g, CTRL_EVENT_LDOWN, {both[1]->outer.x + 10, both[1]->outer.y + 10});
+             Send(g, CTRL_EVENT_LUP, {both[1]->outer.x + 10, both[1]->outer.y + 10});
+         },
+         {"record 9", "focus 3"}},
+        {"a band around a box",
+         [](HookGraph* g) {
+             SGraphBox* box = g->m_board->FindBoxById(3);
+             Send(g, CTRL_EVENT_LDOWN, {box->outer.x - 10, box->outer.y - 10});
+             Send(g, CTRL_EVENT_CAPTURE_MOVE, {box->outer.x + box->outer.w + 10, box->outer.y + box->outer.h + 10});
+             Send(g, CTRL_EVENT_LUP, {box->outer.x + box->outer.w + 10, box->outer.y + box->outer.h + 10});
+         },
+         {"record 9", "focus 3"}},
+        {"a right press on a box",
+         [](HookGraph* g) {
+             SGraphBox* box = g->m_board->FindBoxById(3);
+             Send(g, CTRL_EVENT_RDOWN, {box->outer.x + 10, box->outer.y + 10});
+         },
+         {"record 9", "focus 3"}},
+    };
+    for (const Row& row : rows)
+    {
+        Load(hooked, GRAPH);
+        row.act(hooked);
+        EXPECT_EQ(hooked->Heard(), row.heard) << row.what;
+    }
 }
 
 // A box pasted at board point (260, 240), selected and focused; resizable
@@ -346,7 +474,7 @@ TEST_F(GuiGraphTest, EditsDuringADragDoNothing)
             press = {box->outer.x + box->outer.w - 3, box->outer.y + box->outer.h - 3};
         Send(graph, CTRL_EVENT_LDOWN, press);
         if (row.mode != GRAPH_MODE_BOX_RESIZE && row.mode != GRAPH_MODE_SECTION_RESIZE)
-            Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 20, press.y + 16});
+            MoveHeld(graph, {press.x + 20, press.y + 16});
         ASSERT_EQ(graph->m_mode, row.mode) << row.name;
         row.edit(graph);
         graph->OnEvent(CTRL_EVENT_TIMER, 0, 0, nullptr);
@@ -447,6 +575,60 @@ TEST_F(GuiGraphTest, ADoubleClickOnTheEdgeFitsTheSectionWidth)
     }
 }
 
+// A stored graph whose boxes, plugs and section diagram repeat identifiers
+// opens in the control, and fitting the section measures its diagram: both
+// of its boxes, 650 px from left to right.
+TEST_F(GuiGraphTest, ADocumentWithRepeatedIdentifiersOpensWithItsSectionDiagram)
+{
+    Build(false);
+    std::ifstream in(std::string(KANDREL_FIXTURES_DIR) + "/json/graph-repeated-ids.json", std::ios::binary);
+    std::stringstream fixture;
+    fixture << in.rdbuf();
+    ASSERT_FALSE(fixture.str().empty());
+    Load(graph, ("{\"board\": " + fixture.str() + "}").c_str());
+    EXPECT_TRUE(graph->m_board->modified);
+    EXPECT_EQ(graph->m_board->boxes.GetCount(), 3);
+    Send(graph, CTRL_EVENT_LDBLCLK, {203, 20});
+    EXPECT_EQ(graph->m_board->sections[0]->width, 664);
+}
+
+// An application's board may take over the clipboard: the control's edit
+// commands and its paste-here command reach its Cut, Copy and Paste.
+TEST_F(GuiGraphTest, TheClipboardCommandsReachADerivedBoard)
+{
+    class ClipboardBoard : public SGraphBoard
+    {
+    public:
+        using SGraphBoard::SGraphBoard;
+        bool Cut() override { return Heard("cut"); }
+        bool Copy() override { return Heard("copy"); }
+        bool Paste(const VEC2* point, const char* text) override { return Heard(point ? "paste here" : "paste"); }
+        bool Heard(const char* what)
+        {
+            heard.push_back(what);
+            return true;
+        }
+        std::vector<std::string> heard;
+    };
+    class ClipboardGraph : public QuietGraph
+    {
+    public:
+        SGraphBoard* CreateBoard() override { return new ClipboardBoard(this); }
+    };
+    Build(false);
+    ClipboardGraph* ctrl = Add<ClipboardGraph>();
+    Load(ctrl, GRAPH);
+    SArray<SGraphBox*> one;
+    one.Add(ctrl->m_board->FindBoxById(1));
+    ctrl->m_board->SetSelection(one, one[0], false);
+    ctrl->Cut();
+    ctrl->Copy();
+    ctrl->Paste();
+    ctrl->RunMenuCommand(GRAPH_CMD_PASTE_HERE);
+    EXPECT_EQ(static_cast<ClipboardBoard*>(ctrl->m_board)->heard,
+              (std::vector<std::string>{"cut", "copy", "paste", "paste here"}));
+}
+
 // ClearDocument during a drag ends it and forgets every pointer into the
 // old document; the later pointer events find nothing to touch.
 TEST_F(GuiGraphTest, ClearingTheDocumentEndsADrag)
@@ -456,7 +638,7 @@ TEST_F(GuiGraphTest, ClearingTheDocumentEndsADrag)
     Load(graph, GRAPH);
     const VEC2 press = {Box(1)->outer.x + 8, Box(1)->outer.y + 8};
     Send(graph, CTRL_EVENT_LDOWN, press);
-    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 20, press.y});
+    MoveHeld(graph, {press.x + 20, press.y});
     ASSERT_EQ(graph->m_mode, DIAGRAM_MODE_MOVE);
     ASSERT_TRUE(graph->NewDocument());
     EXPECT_EQ(graph->m_mode, DIAGRAM_MODE_NONE);
@@ -612,6 +794,47 @@ TEST_F(GuiGraphTest, TheWheelZoomsAndDocumentModeScrolls)
     EXPECT_EQ(graph->m_zoom, 1.0f);
 }
 
+// In document mode Up and Down step the vertical scroll position and stop at
+// either end of its range; the page keys move the board sideways by the page
+// width and leave the position alone.
+TEST_F(GuiGraphTest, DocumentKeysKeepTheScrollPositionInItsRange)
+{
+    Build(false);
+    Load(graph, R"({"board": {"boxes": [{"type": 0, "id": 1, "name": "A", "x": 16, "y": 1000}]}})");
+    graph->m_graphOptions |= GRAPH_OPTION_DOCUMENT;
+    graph->m_board->UpdateExtent();
+    graph->OnEvent(CTRL_EVENT_LAYOUT, 0, 0, nullptr);
+    const int end = graph->m_contentHeight - graph->m_viewHeight;
+    ASSERT_GT(end, 1);
+    const int step = graph->m_scrollStepY;
+    const int page = graph->GetInnerRect().w;
+    ASSERT_GT(page, 0);
+    struct Row
+    {
+        const char* what;
+        int from;
+        int key;
+        int to;
+        int sideways;
+    };
+    const Row rows[] = {
+        {"Up at the top", 0, VK_UP, 0, 0},
+        {"Down at the end", end, VK_DOWN, end, 0},
+        {"Down", 0, VK_DOWN, step, 0},
+        {"Up", end, VK_UP, end - step, 0},
+        {"Page Down at the end", end, VK_NEXT, end, -page},
+        {"Page Up at the top", 0, VK_PRIOR, 0, page},
+    };
+    for (const Row& row : rows)
+    {
+        graph->m_scrollY = row.from;
+        const int x = graph->m_board->scrollX;
+        graph->OnEvent(CTRL_EVENT_KEYDOWN, row.key, 0, nullptr);
+        EXPECT_EQ(graph->m_scrollY, row.to) << row.what;
+        EXPECT_EQ(graph->m_board->scrollX - x, row.sideways) << row.what;
+    }
+}
+
 // ---- Section dialog -------------------------------------------------------------------
 
 namespace
@@ -712,6 +935,8 @@ TEST_F(GuiGraphTest, TheSectionDialogAnswersWhetherAnythingChanged)
         {"saved form, untouched", saved.GetText(), nullptr, false, saved.GetText()},
         {"the empty diagram", "{}", nullptr, true, ""},
         {"a box type the control does not build", unknownType, nullptr, false, ""},
+        // It opens, and comes back with a new identifier for the second box.
+        {"boxes that repeat an identifier", DiagramDocument({{1, 20, 20}, {1, 200, 20}}, {}), nullptr, true, ""},
         {"the name's last letter in upper case", saved.GetText(), "NamE", true, ""},
     };
     for (const Row& row : rows)
@@ -726,6 +951,10 @@ TEST_F(GuiGraphTest, TheSectionDialogAnswersWhetherAnythingChanged)
         {
             std::unique_ptr<SJsonObj> given = ParseJson(unknownType);
             EXPECT_TRUE(run.diagram == given->GetCompactText().GetText()) << run.diagram.GetText();
+        }
+        if (std::string(row.what).find("repeat") != std::string::npos)
+        {
+            EXPECT_NE(std::strstr(run.diagram.GetText(), R"("id":2,"value":"B1")"), nullptr) << run.diagram.GetText();
         }
         if (row.edit)
         {
@@ -754,6 +983,23 @@ TEST_F(GuiGraphTest, TheHeaderOpensTheSectionDialogWithTheControlsPlacement)
                            nullptr, nullptr, &size),
               ERROR_SUCCESS);
     RegDeleteKeyValueA(HKEY_CURRENT_USER, "Software\\KandrelTests\\GraphTest", value.c_str());
+}
+
+// A header double click repaints also when the dialog changed nothing. The
+// window stays out of the dialog's disabling, which repaints it on its own.
+TEST_F(GuiGraphTest, AnUnchangedSectionDialogStillRepaints)
+{
+    Build(false);
+    Load(graph, GRAPH);
+    window.m_visible = true;
+    window.m_inputEnabled = false;
+    g_dialogName = nullptr;
+    SetTimer(nullptr, 0, 50, CloseSectionDialog);
+    window.m_repaintPending = false;
+    Send(graph, CTRL_EVENT_LDBLCLK, {100, 20});
+    EXPECT_TRUE(graph->m_board->sections[0]->name == "One");
+    EXPECT_TRUE(window.m_repaintPending);
+    window.m_inputEnabled = true;
 }
 
 // Boxes far from the origin are centred in the diagram area; a diagram
@@ -833,7 +1079,7 @@ TEST_F(GuiGraphTest, ATreeMoveAndItsArrangementAreOneStep)
     const VEC2 childAt = {child->x, child->y};
     const VEC2 press = {root->outer.x + 6, root->outer.y + 6};
     Send(graph, CTRL_EVENT_LDOWN, press);
-    Send(graph, CTRL_EVENT_MOVE_MOUSE, {press.x + 6, press.y});
+    MoveHeld(graph, {press.x + 6, press.y});
     ASSERT_EQ(graph->m_mode, DIAGRAM_MODE_MOVE);
     Send(graph, CTRL_EVENT_CAPTURE_MOVE, {press.x + 46, press.y + 40});
     Send(graph, CTRL_EVENT_LUP, {press.x + 46, press.y + 40});
