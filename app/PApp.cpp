@@ -268,7 +268,8 @@ void PApp::UpdateToolbar()
     bool hasCurrent = APPS && APPS->GetCurrent() > LAST_NO_ITEM_ID;
     bool installed = hasCurrent && IsInstalled();
     bool upToDate = installed && IsUpToDate();
-    PTOOLBAR_STATE state = PDecideToolbar(hasCurrent, installed, upToDate);
+    bool hasExe = installed && !GetProductExe().IsEmpty();
+    PTOOLBAR_STATE state = PDecideToolbar(hasCurrent, installed, upToDate, hasExe);
     EnableCtrl(TOOL_PLAY, state.play);
     EnableCtrl(TOOL_DETAILS, state.details);
     EnableCtrl(TOOL_INSTALL, state.install);

@@ -17,6 +17,7 @@ struct PTOOLBAR_STATE
 #define APP_TIP_UPDATE "Update app"
 
 // With no current tile every product button is off. An installed product
-// can be launched and uninstalled, and updated only when it is not up to
-// date; any other product can be installed.
-PTOOLBAR_STATE PDecideToolbar(bool hasCurrent, bool installed, bool upToDate);
+// can be launched (when its catalogue entry names an executable) and
+// uninstalled, and updated only when it is not up to date; any other product
+// can be installed.
+PTOOLBAR_STATE PDecideToolbar(bool hasCurrent, bool installed, bool upToDate, bool hasExe);

@@ -14,7 +14,10 @@
 
 namespace
 {
-// This process's shown toolkit windows with the caption.
+// This thread's shown toolkit windows with the caption. Only this thread's
+// windows are asked for their caption: asking a window of another thread
+// sends it a message, and the Direct3D layer keeps a window on a thread of
+// its own that never answers one.
 int CountWindows(const char* caption)
 {
     struct Search
@@ -22,17 +25,15 @@ int CountWindows(const char* caption)
         const char* caption;
         int count;
     } search = {caption, 0};
-    EnumWindows(
+    EnumThreadWindows(
+        GetCurrentThreadId(),
         [](HWND hwnd, LPARAM lParam) -> BOOL {
             Search* found = reinterpret_cast<Search*>(lParam);
-            DWORD process = 0;
-            GetWindowThreadProcessId(hwnd, &process);
             char title[64] = {};
             char className[64] = {};
             GetWindowTextA(hwnd, title, sizeof(title));
             GetClassNameA(hwnd, className, sizeof(className));
-            if (process == GetCurrentProcessId() && IsWindowVisible(hwnd) && std::string(className) == GUI_CLASS_NAME &&
-                std::string(title) == found->caption)
+            if (IsWindowVisible(hwnd) && std::string(className) == GUI_CLASS_NAME && std::string(title) == found->caption)
                 found->count++;
             return TRUE;
         },
