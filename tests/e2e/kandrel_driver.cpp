@@ -26,8 +26,7 @@
 //   windows                    every visible top-level window: class, caption, rectangle
 //
 // Input goes through SetCursorPos and SendInput with a pause between press and
-// release, while the desktop input lock is held, so that tests beside it
-// cannot press each other's buttons.
+// release; the journeys run on a display of their own.
 #include <windows.h>
 #include <tlhelp32.h>
 

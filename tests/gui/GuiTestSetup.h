@@ -29,10 +29,11 @@ DWORD RunChildProcess(const char* scenario);
 // Dispatches the messages waiting for this thread.
 void PumpGuiMessages();
 
-// Drags with the real left button, as a person does (the caller holds the
-// desktop input lock): from where the cursor is, once the window has marked
-// target as pressed (a press can take a while to arrive under load), through
-// the points 150 ms apart, then releases; this thread pumps meanwhile.
+// Drags with the real left button, as a person does: presses where the
+// cursor is, then, once the window has marked target as pressed (a press can
+// take a while to arrive under load), moves through the points, each held
+// 150 ms from when this thread took the move, and releases; this thread
+// pumps meanwhile.
 void DragWithRealMouse(SGui* window, SGuiBase* target, const std::vector<POINT>& path);
 
 // One event or notification as a probe saw it.

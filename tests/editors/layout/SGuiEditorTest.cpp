@@ -152,7 +152,17 @@ protected:
         cell->defaultText = text;
         cell->ResetValue();
         if (apply)
-            PumpFor(60);
+            ApplyPending();
+    }
+    // Lets the editor's timer apply what the grid reported.
+    void ApplyPending()
+    {
+        for (int i = 0; i < 2000 && editor->m_pendingRows.GetCount() > 0; i++)
+        {
+            Pump();
+            Sleep(5);
+        }
+        EXPECT_EQ(0, editor->m_pendingRows.GetCount());
     }
     SJsonObj* Json(SGuiCell* cell) const
     {
@@ -319,7 +329,7 @@ TEST_F(EditorTest, WindowRowsApplyThroughTheGridsCommitPath)
     // Two edits reported before either is applied: both apply.
     Commit(1006, "300", false);
     Commit(1007, "200", false);
-    PumpFor(60);
+    ApplyPending();
     EXPECT_EQ(300, editor->m_designWidth);
     EXPECT_EQ(200, editor->m_designHeight);
 
@@ -635,11 +645,13 @@ TEST_F(EditorTest, ARowDraggedWithTheMouseMovesItsCell)
     SetCursorPos(from.x, from.y);
     PumpFor(100);
     std::atomic<bool> done(false);
+    // Pressed on this thread, which takes the press: Wine does not renew a
+    // thread's cached button state for input that another thread injects.
+    INPUT press = {};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    SendInput(1, &press, sizeof(press));
     std::thread user([&] {
-        INPUT press = {};
-        press.type = INPUT_MOUSE;
-        press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        SendInput(1, &press, sizeof(press));
         for (int i = 0; i < 300 && *static_cast<SGuiBase* volatile*>(&host->m_pressedLeft) != tree; i++)
             Sleep(10);
         Sleep(100);

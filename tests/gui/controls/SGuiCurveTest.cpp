@@ -148,13 +148,8 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
 {
     SetPoints(curve, {{0.0f, 0.5f}, {0.5f, 0.5f}, {0.65f, 0.5f}, {1.0f, 0.5f}});
     Show();
-    // The button's state reaches only the foreground window's thread. A
-    // test of another process may take the foreground back at any time:
-    // each press below brings the window forward again.
-    BringForward(window.m_hwnd);
-    // Activation can reset the button state to the display's own: let it
-    // settle before pressing.
-    PumpFor(300);
+    // The button's state reaches only the foreground window's thread.
+    ASSERT_TRUE(BringForward(window.m_hwnd));
     Layout();
     const int row = curve->m_columns[114];
     ASSERT_GE(row, 0);
@@ -164,21 +159,8 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
     window.MapToScreen(&to);
     MoveMouseTo(from.x, from.y);
     ASSERT_TRUE(PumpUntil([&] { return window.m_hoverCtrl == curve; }, 1000));
-    // Wine may set the buttons back to the display's own state (up) when
-    // it syncs with the X server just as the press arrives, and a window
-    // of a test in another process may come over this one or take the
-    // foreground: the drag then ends before it starts, and the press is
-    // made again.
-    for (int attempt = 0; attempt < 4 && curve->m_curve.m_points[2].y == 0.5f; attempt++)
-    {
-        if (GetForegroundWindow() != window.m_hwnd)
-            BringForward(window.m_hwnd);
-        SetWindowPos(window.m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        MoveMouseTo(from.x, from.y);
-        PumpFor(200);
-        g_seen.clear();
-        DragWithRealMouse(&window, curve, {POINT{to.x, to.y}});
-    }
+    g_seen.clear();
+    DragWithRealMouse(&window, curve, {POINT{to.x, to.y}});
     PumpGuiMessages();
     ASSERT_EQ(curve->m_curve.m_points.GetCount(), 4);
     // Kept 0.1 right of its left neighbour, at the pointer's height.

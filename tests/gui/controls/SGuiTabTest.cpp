@@ -305,27 +305,11 @@ TEST_P(GuiTabDrag, DraggingTabOneOverTabThreeReordersAndPaintsAsItGoes)
         Sleep(10);
     }
     ASSERT_EQ(window.m_hoverCtrl, strip);
-    // Wine may set the buttons back to the display's own state (up) when
-    // it syncs with the X server just as the press arrives; the drag then
-    // ends before it starts, and the press is made again.
-    for (int attempt = 0; attempt < 3 && Order(*strip).front() == "1"; attempt++)
-    {
-        SetCursorPos(from.x, from.y);
-        for (int i = 0; i < 20; i++)
-        {
-            PumpGuiMessages();
-            Sleep(10);
-        }
-        strip->SetCurrent(GetParam().pressCurrent ? TAB(1) : ID_NONE);
-        window.selections.clear();
-        strip->paints.clear();
-        DragWithRealMouse(&window, strip, {POINT{over.x, over.y}, POINT{below.x, below.y}});
-        for (int i = 0; i < 10; i++)
-        {
-            PumpGuiMessages();
-            Sleep(10);
-        }
-    }
+    strip->SetCurrent(GetParam().pressCurrent ? TAB(1) : ID_NONE);
+    window.selections.clear();
+    strip->paints.clear();
+    DragWithRealMouse(&window, strip, {POINT{over.x, over.y}, POINT{below.x, below.y}});
+    PumpGuiMessages();
 
     EXPECT_EQ(Order(*strip), (std::vector<std::string>{"2", "3", "1", "4"}));
     EXPECT_EQ(strip->GetCurrent(), TAB(1));

@@ -31,15 +31,6 @@ void MoveMouseTo(int x, int y)
 {
     SetCursorPos(x, y);
     PumpFor(150);
-    // Tests in other processes show windows of their own, some of them
-    // topmost: wait until the point is over a window of this one again.
-    PumpUntil(
-        [x, y] {
-            DWORD process = 0;
-            GetWindowThreadProcessId(WindowFromPoint(POINT{x, y}), &process);
-            return process == GetCurrentProcessId();
-        },
-        3000);
 }
 
 namespace

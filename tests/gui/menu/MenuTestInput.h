@@ -4,7 +4,7 @@
 
 #include <functional>
 
-// Real input for the popup tests (the caller holds the desktop input lock).
+// Real input for the popup tests, which run on a desktop of their own.
 
 // Pumps this thread's messages for about the given time.
 void PumpFor(int milliseconds);

@@ -450,15 +450,9 @@ TEST_F(GuiTextInputTest, DragBelowTheTextScrollsAndSelectsToTheLastVisibleLine)
     Foreground();
     const VEC2 press = PointOf(2, 1);
     const POINT below = ScreenOf(VEC2{press.x, text->m_textArea.y + text->m_textArea.h + 10});
-    // A press that Wine cancels as it arrives is made again.
-    for (int attempt = 0; attempt < 3 && text->GetSelection().endLine == -1; attempt++)
-    {
-        text->SetSelectionRaw(0, 0, -1, -1, -1);
-        text->m_scrollY = 0;
-        PointAt(press);
-        ASSERT_EQ(window.m_hoverCtrl, text);
-        DragWithRealMouse(&window, text, {below, below});
-    }
+    PointAt(press);
+    ASSERT_EQ(window.m_hoverCtrl, text);
+    DragWithRealMouse(&window, text, {below, below});
     EXPECT_GT(text->m_scrollY, 0);
     const int lastVisible = text->m_scrollY + text->GetVisibleLinesCeil() - 1;
     const STextSelection& selection = text->GetSelection();
