@@ -19,9 +19,36 @@ bool LoadJsonFile(const char* path, SJsonItem* node, const char* empty)
     return true;
 }
 
+// One archive entry as the thumbnail maps take it: the decoded picture and
+// its badged copy, both null when the entry does not decode.
+struct DECODED_THUMBNAIL
+{
+    SImage* plain = nullptr;
+    SImage* badged = nullptr;
+};
+
+DECODED_THUMBNAIL DecodeThumbnail(SMem* entry, const SImage* badge)
+{
+    DECODED_THUMBNAIL result;
+    entry->Seek(0);
+    SImage* plain = new SImage;
+    if (!plain->Load(entry)) {
+        delete plain;
+        return result;
+    }
+    SImage* badged = new SImage;
+    badged->CopyFrom(*plain);
+    if (!badged->IsEmpty() && badge && !badge->IsEmpty())
+        badged->Blend(badged->GetWidth() - badge->GetWidth() - 4, badged->GetHeight() - badge->GetHeight() - 4, badge,
+                      0, 0, -1, -1);
+    result.plain = plain;
+    result.badged = badged;
+    return result;
+}
+
 }  // namespace
 
-PAPP_DATA::PAPP_DATA() : pathExists(nullptr)
+PAPP_DATA::PAPP_DATA() : pathExists(nullptr), runParallel(nullptr)
 {
 }
 
@@ -215,25 +242,27 @@ std::vector<PAPP_SECTION> PAPP_DATA::BuildGrid()
 int PAPP_DATA::LoadThumbnails(const SImage* badge)
 {
     DeleteThumbnails();
-    SMem archive;
-    if (!archive.LoadFile(dbZipPath))
-        return 0;
     SArray<SMem*> entries;
-    archive.UnzipAll(&entries);
-    for (int i = 0; i < entries.GetCount(); ++i) {
-        SMem* entry = entries[i];
-        entry->Seek(0);
-        SImage* plain = new SImage;
-        if (!plain->Load(entry)) {
-            delete plain;
-            continue;
-        }
-        SImage* badged = new SImage;
-        badged->CopyFrom(*plain);
-        if (!badged->IsEmpty() && badge && !badge->IsEmpty())
-            badged->Blend(badged->GetWidth() - badge->GetWidth() - 4, badged->GetHeight() - badge->GetHeight() - 4,
-                          badge, 0, 0, -1, -1);
-        AddThumbnail(entry->m_name, plain, badged);
+    {
+        SMem archive;
+        if (!archive.LoadFile(dbZipPath))
+            return 0;
+        archive.UnzipAll(&entries);
+    }
+    // Each entry is decoded and badged on whichever thread takes it, into
+    // its own slot; the maps are filled afterwards in archive order.
+    const int count = entries.GetCount();
+    std::vector<DECODED_THUMBNAIL> decoded(static_cast<size_t>(count));
+    const std::function<void(int)> decode = [&](int i) { decoded[i] = DecodeThumbnail(entries[i], badge); };
+    if (runParallel) {
+        runParallel(count, decode);
+    } else {
+        for (int i = 0; i < count; ++i)
+            decode(i);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (decoded[i].plain)
+            AddThumbnail(entries[i]->m_name, decoded[i].plain, decoded[i].badged);
     }
     entries.DeleteAll();
     return thumbs.GetCount();
@@ -254,6 +283,8 @@ bool PAPP_DATA::AddThumbnail(const char* entryName, SImage* plain, SImage* badge
 
 void PAPP_DATA::DeleteThumbnails()
 {
+    if (beforeDeletingThumbnails)
+        beforeDeletingThumbnails();
     thumbs.DeleteAll();
     thumbsBadged.DeleteAll();
 }
