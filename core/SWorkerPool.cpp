@@ -10,8 +10,20 @@ class SWorkerPool::_SWorker : public SThread
 {
 public:
     explicit _SWorker(SWorkerPool* pool) : m_pool(pool) {}
-    // The pool waits for every run to end, so this only closes the handle.
+    // The pool ends every run's threads, so nothing is left to stop here.
     ~_SWorker() override { Stop(STOP_WAIT); }
+
+    // Waits until the thread has ended and forgets it. Wait returns once the
+    // thread lets go of its wait handle, just before it lowers its running
+    // flag; Kill then only waits for and closes a thread whose work is
+    // over, never terminating it.
+    void Finish()
+    {
+        Wait(INFINITE);
+        while (IsRunning())
+            SwitchToThread();
+        Kill();
+    }
 
     bool Run() override
     {
@@ -75,9 +87,9 @@ void SWorkerPool::Run(int count, const std::function<void(int)>& job)
         m_workers[i]->Start();
     while (RunNext()) {
     }
-    // Every index is taken; the workers finish the ones they hold.
+    // Every index is taken: the workers finish the ones they hold and end.
     for (size_t i = 0; i < helpers; ++i)
-        m_workers[i]->Wait(INFINITE);
+        m_workers[i]->Finish();
     m_job = nullptr;
     m_count = 0;
 }

@@ -17,7 +17,7 @@ public:
     // threads: how many threads run jobs, the caller's included; 0 takes one
     // per processor the process may run on. At least 1.
     explicit SWorkerPool(int threads = 0);
-    // The workers are idle between runs: nothing is left running.
+    // No thread runs between runs: each ends with the run it took part in.
     ~SWorkerPool();
     SWorkerPool(const SWorkerPool&) = delete;
     SWorkerPool& operator=(const SWorkerPool&) = delete;
