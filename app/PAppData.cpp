@@ -3,6 +3,7 @@
 #include "app/PCatalogueRules.h"
 #include "core/SFile.h"
 #include "core/SMem.h"
+#include "core/SZip.h"
 #include "platform/SImage.h"
 
 namespace {
@@ -20,19 +21,34 @@ bool LoadJsonFile(const char* path, SJsonItem* node, const char* empty)
 }
 
 // One archive entry as the thumbnail maps take it: the decoded picture and
-// its badged copy, both null when the entry does not decode.
+// its badged copy, both null when the entry does not decode; unreadable when
+// its data do not unpack (which leaves the whole archive unread).
 struct DECODED_THUMBNAIL
 {
     SImage* plain = nullptr;
     SImage* badged = nullptr;
+    bool unreadable = false;
 };
 
-DECODED_THUMBNAIL DecodeThumbnail(SMem* entry, const SImage* badge)
+// A stored entry is checked and decoded where it lies in the archive; a
+// deflated one is inflated first.
+DECODED_THUMBNAIL DecodeThumbnail(const ZIP_DATA& data, const SImage* badge)
 {
     DECODED_THUMBNAIL result;
-    entry->Seek(0);
+    SMem inflated;
+    const uint8_t* bytes = data.bytes;
+    size_t size = size_t(data.size);
+    if (data.stored) {
+        result.unreadable = SZipCheckStored(data) != ZIP_OK;
+    } else {
+        result.unreadable = SZipReadData(data, &inflated) != ZIP_OK;
+        bytes = inflated.GetBuffer();
+        size = size_t(inflated.GetSize());
+    }
+    if (result.unreadable)
+        return result;
     SImage* plain = new SImage;
-    if (!plain->Load(entry)) {
+    if (!plain->Load(bytes, size)) {
         delete plain;
         return result;
     }
@@ -242,29 +258,33 @@ std::vector<PAPP_SECTION> PAPP_DATA::BuildGrid()
 int PAPP_DATA::LoadThumbnails(const SImage* badge)
 {
     DeleteThumbnails();
-    SArray<SMem*> entries;
-    {
-        SMem archive;
-        if (!archive.LoadFile(dbZipPath))
-            return 0;
-        archive.UnzipAll(&entries);
-    }
-    // Each entry is decoded and badged on whichever thread takes it, into
-    // its own slot; the maps are filled afterwards in archive order.
-    const int count = entries.GetCount();
+    SMem archive;
+    std::vector<ZIP_FILE> entries;
+    if (!archive.LoadFile(dbZipPath) || !SZipListFiles(archive.GetBuffer(), archive.GetSize(), &entries))
+        return 0;
+    // Each entry is unpacked, decoded and badged on whichever thread takes
+    // it, into its own slot; the maps are filled afterwards in archive order.
+    const int count = static_cast<int>(entries.size());
     std::vector<DECODED_THUMBNAIL> decoded(static_cast<size_t>(count));
-    const std::function<void(int)> decode = [&](int i) { decoded[i] = DecodeThumbnail(entries[i], badge); };
+    const std::function<void(int)> decode = [&](int i) { decoded[i] = DecodeThumbnail(entries[i].data, badge); };
     if (runParallel) {
         runParallel(count, decode);
     } else {
         for (int i = 0; i < count; ++i)
             decode(i);
     }
+    // An archive that does not unpack whole gives no thumbnails.
+    bool unpacked = true;
+    for (const DECODED_THUMBNAIL& entry : decoded)
+        unpacked = unpacked && !entry.unreadable;
     for (int i = 0; i < count; ++i) {
-        if (decoded[i].plain)
-            AddThumbnail(entries[i]->m_name, decoded[i].plain, decoded[i].badged);
+        if (!unpacked) {
+            delete decoded[i].plain;
+            delete decoded[i].badged;
+        } else if (decoded[i].plain) {
+            AddThumbnail(entries[i].name, decoded[i].plain, decoded[i].badged);
+        }
     }
-    entries.DeleteAll();
     return thumbs.GetCount();
 }
 

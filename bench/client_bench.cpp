@@ -13,7 +13,8 @@
 //     processes alternating.
 // Also: the private bytes after the load against the two versions of every
 // picture (2 x 500 x 225 x 300 x 4 bytes), and the loading steps alone
-// (unzip; unzip, decode and badge as the model does them; the grid refill).
+// (reading and listing the archive; the whole thumbnail load as the model
+// does it; the grid refill).
 //
 // It writes %APPDATA%\Tavrik (an existing folder is moved aside and put back
 // at the end), so run it in a Wine prefix of its own:
@@ -38,6 +39,7 @@
 #include "core/SJsonObj.h"
 #include "core/SMem.h"
 #include "core/SWorkerPool.h"
+#include "core/SZip.h"
 #include "gui/SInit.h"
 #include "platform/SImage.h"
 #include "platform/SWndApp.h"
@@ -230,23 +232,23 @@ bool RunClient(ClientRound* round)
 
 struct StepRound
 {
-    double unzip;
+    double list;
     double load;
 };
 
-// The loading steps of the catalogue model: the unzip alone, then the whole
-// thumbnail load (unzip, decode and badge on the worker pool).
+// The loading steps of the catalogue model: the part on the GUI thread alone
+// (reading and listing the archive), then the whole thumbnail load (the
+// entries checked or inflated, decoded and badged on the worker pool).
 void RunSteps(const PAPP_DATA& paths, const SImage& badge, StepRound* round)
 {
     Clock::time_point start = Clock::now();
     {
         SMem archive;
+        std::vector<ZIP_FILE> files;
         archive.LoadFile(paths.dbZipPath);
-        SArray<SMem*> entries;
-        archive.UnzipAll(&entries);
-        entries.DeleteAll();
+        SZipListFiles(archive.GetBuffer(), archive.GetSize(), &files);
     }
-    round->unzip = Ms(start);
+    round->list = Ms(start);
 
     PAPP_DATA data;
     data.dbZipPath = paths.dbZipPath;
@@ -354,7 +356,7 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<double> firstPaint, floorTimes, refill, memory, unzip, load, decodeAlone;
+    std::vector<double> firstPaint, floorTimes, refill, memory, list, load, decodeAlone;
     int tiles = 0;
     bool gridBound = false;
     bool ok = bench::Interleave(
@@ -382,7 +384,7 @@ int main(int argc, char** argv)
     {
         StepRound steps = {};
         RunSteps(paths, badge, &steps);
-        unzip.push_back(steps.unzip);
+        list.push_back(steps.list);
         load.push_back(steps.load);
         decodeAlone.push_back(RunFloor(pngs, false));
     }
@@ -411,8 +413,8 @@ int main(int argc, char** argv)
     std::printf("  %-34s %.3f\n", "ratio of medians", memoryFigure.median / ESTIMATE_MB);
 
     std::printf(" steps (%d rounds)\n", ROUNDS);
-    PrintMs("unzip (read + UnzipAll)", unzip);
-    PrintMs("thumbnails (unzip, decode, badge)", load);
+    PrintMs("read + list the archive", list);
+    PrintMs("thumbnails (read, unpack, decode)", load);
     PrintMs("grid refill (RefreshList)", refill);
     PrintMs("floor decode alone (stb_image)", decodeAlone);
 

@@ -397,4 +397,21 @@ TEST_F(PAppDataTest, ThumbnailsKeepTheArchiveOrderWhateverOrderTheyDecodeIn)
     EXPECT_EQ(8, plain->GetWidth()) << "an entry that does not decode leaves its key to the next";
 }
 
+// Entries are read where they lie in the archive; one whose bytes do not
+// match their CRC leaves the whole archive unread, as a failed unzip does.
+TEST_F(PAppDataTest, AnEntryThatDoesNotUnpackLeavesNoThumbnails)
+{
+    TempFile archive(".zip");
+    data.dbZipPath = archive.Path();
+    std::string zip = StoredZip({{"ORBIT001.png", Png(20, 10, 10)}, {"MAZE0002.png", Png(8, 8, 50)}});
+    // A byte of the second entry's picture, past its 30-byte local header
+    // and name.
+    const size_t second = zip.find("MAZE0002.png") + 12 + 20;
+    zip[second] = char(zip[second] ^ 0x55);
+    archive.Write(zip);
+    EXPECT_EQ(0, data.LoadThumbnails(nullptr));
+    EXPECT_TRUE(data.thumbs.IsEmpty());
+    EXPECT_TRUE(data.thumbsBadged.IsEmpty());
+}
+
 }  // namespace
