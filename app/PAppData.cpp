@@ -37,13 +37,13 @@ DECODED_THUMBNAIL DecodeThumbnail(const ZIP_DATA& data, const SImage* badge)
     DECODED_THUMBNAIL result;
     SMem inflated;
     const uint8_t* bytes = data.bytes;
-    size_t size = size_t(data.size);
+    size_t size = static_cast<size_t>(data.size);
     if (data.stored) {
         result.unreadable = SZipCheckStored(data) != ZIP_OK;
     } else {
         result.unreadable = SZipReadData(data, &inflated) != ZIP_OK;
         bytes = inflated.GetBuffer();
-        size = size_t(inflated.GetSize());
+        size = static_cast<size_t>(inflated.GetSize());
     }
     if (result.unreadable)
         return result;
