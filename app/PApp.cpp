@@ -63,6 +63,14 @@ PApp::PApp()
       initWorker(new PThreadInit)
 {
     data.pathExists = PPathExists;
+    data.runParallel = PRunParallel;
+    // The grid's tiles show the thumbnails themselves, not copies: they go
+    // before the pictures do.
+    data.beforeDeletingThumbnails = [this] {
+        data.itemProducts.RemoveAll();
+        if (APPS)
+            APPS->RemoveItem(ID_ALL);
+    };
 }
 
 PApp::~PApp()
@@ -287,7 +295,7 @@ void PApp::RefreshList()
     for (const PAPP_SECTION& section : sections) {
         APPS->AddSection(section.caption, ID_LAST);
         for (const PAPP_TILE& tile : section.tiles) {
-            ID item = APPS->AddItem(tile.image, tile.label, ID_LAST);
+            ID item = APPS->AddItem(tile.image, tile.label, ID_LAST, THUMBNAIL_IMAGE_BORROW);
             if (tile.updateAvailable)
                 APPS->HighlightItem(item);
             data.itemProducts.Add(item, tile.product);

@@ -3,6 +3,7 @@
 #include "app/PCatalogueRules.h"
 #include "core/SFile.h"
 #include "core/SMem.h"
+#include "core/SZip.h"
 #include "platform/SImage.h"
 
 namespace {
@@ -19,9 +20,51 @@ bool LoadJsonFile(const char* path, SJsonItem* node, const char* empty)
     return true;
 }
 
+// One archive entry as the thumbnail maps take it: the decoded picture and
+// its badged copy, both null when the entry does not decode; unreadable when
+// its data do not unpack (which leaves the whole archive unread).
+struct DECODED_THUMBNAIL
+{
+    SImage* plain = nullptr;
+    SImage* badged = nullptr;
+    bool unreadable = false;
+};
+
+// A stored entry is checked and decoded where it lies in the archive; a
+// deflated one is inflated first.
+DECODED_THUMBNAIL DecodeThumbnail(const ZIP_DATA& data, const SImage* badge)
+{
+    DECODED_THUMBNAIL result;
+    SMem inflated;
+    const uint8_t* bytes = data.bytes;
+    size_t size = static_cast<size_t>(data.size);
+    if (data.stored) {
+        result.unreadable = SZipCheckStored(data) != ZIP_OK;
+    } else {
+        result.unreadable = SZipReadData(data, &inflated) != ZIP_OK;
+        bytes = inflated.GetBuffer();
+        size = static_cast<size_t>(inflated.GetSize());
+    }
+    if (result.unreadable)
+        return result;
+    SImage* plain = new SImage;
+    if (!plain->Load(bytes, size)) {
+        delete plain;
+        return result;
+    }
+    SImage* badged = new SImage;
+    badged->CopyFrom(*plain);
+    if (!badged->IsEmpty() && badge && !badge->IsEmpty())
+        badged->Blend(badged->GetWidth() - badge->GetWidth() - 4, badged->GetHeight() - badge->GetHeight() - 4, badge,
+                      0, 0, -1, -1);
+    result.plain = plain;
+    result.badged = badged;
+    return result;
+}
+
 }  // namespace
 
-PAPP_DATA::PAPP_DATA() : pathExists(nullptr)
+PAPP_DATA::PAPP_DATA() : pathExists(nullptr), runParallel(nullptr)
 {
 }
 
@@ -220,26 +263,32 @@ int PAPP_DATA::LoadThumbnails(const SImage* badge)
 {
     DeleteThumbnails();
     SMem archive;
-    if (!archive.LoadFile(dbZipPath))
+    std::vector<ZIP_FILE> entries;
+    if (!archive.LoadFile(dbZipPath) || !SZipListFiles(archive.GetBuffer(), archive.GetSize(), &entries))
         return 0;
-    SArray<SMem*> entries;
-    archive.UnzipAll(&entries);
-    for (int i = 0; i < entries.GetCount(); ++i) {
-        SMem* entry = entries[i];
-        entry->Seek(0);
-        SImage* plain = new SImage;
-        if (!plain->Load(entry)) {
-            delete plain;
-            continue;
-        }
-        SImage* badged = new SImage;
-        badged->CopyFrom(*plain);
-        if (!badged->IsEmpty() && badge && !badge->IsEmpty())
-            badged->Blend(badged->GetWidth() - badge->GetWidth() - 4, badged->GetHeight() - badge->GetHeight() - 4,
-                          badge, 0, 0, -1, -1);
-        AddThumbnail(entry->m_name, plain, badged);
+    // Each entry is unpacked, decoded and badged on whichever thread takes
+    // it, into its own slot; the maps are filled afterwards in archive order.
+    const int count = static_cast<int>(entries.size());
+    std::vector<DECODED_THUMBNAIL> decoded(static_cast<size_t>(count));
+    const std::function<void(int)> decode = [&](int i) { decoded[i] = DecodeThumbnail(entries[i].data, badge); };
+    if (runParallel) {
+        runParallel(count, decode);
+    } else {
+        for (int i = 0; i < count; ++i)
+            decode(i);
     }
-    entries.DeleteAll();
+    // An archive that does not unpack whole gives no thumbnails.
+    bool unpacked = true;
+    for (const DECODED_THUMBNAIL& entry : decoded)
+        unpacked = unpacked && !entry.unreadable;
+    for (int i = 0; i < count; ++i) {
+        if (!unpacked) {
+            delete decoded[i].plain;
+            delete decoded[i].badged;
+        } else if (decoded[i].plain) {
+            AddThumbnail(entries[i].name, decoded[i].plain, decoded[i].badged);
+        }
+    }
     return thumbs.GetCount();
 }
 
@@ -258,6 +307,8 @@ bool PAPP_DATA::AddThumbnail(const char* entryName, SImage* plain, SImage* badge
 
 void PAPP_DATA::DeleteThumbnails()
 {
+    if (beforeDeletingThumbnails)
+        beforeDeletingThumbnails();
     thumbs.DeleteAll();
     thumbsBadged.DeleteAll();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/SJsonArray.h"
@@ -40,6 +41,11 @@ struct PAPP_SECTION
 // backslash). The Windows build's probe is PPathExists; tests give their own.
 typedef bool (*PPathProbe)(const char* path);
 
+// Calls job(i) once for every i in [0, count), in any order and on any
+// threads, and returns when every call has returned. The Windows build's
+// runner is PRunParallel; without one the jobs run in order on the caller.
+typedef void (*PParallelRunner)(int count, const std::function<void(int)>& job);
+
 // The main window's catalogue model: the per-user paths, the parsed db.jsn and
 // user.jsn, the thumbnails and the maps between them. Used on the GUI thread
 // only; the workers get copies.
@@ -68,6 +74,12 @@ struct PAPP_DATA
     SMap<SString, SJsonObj*> installedById;
 
     PPathProbe pathExists;
+    // Decodes and badges the thumbnails; null: one after another.
+    PParallelRunner runParallel;
+    // Called just before the thumbnails are deleted, while they are whole:
+    // whatever shows them without a copy of its own (the window's grid)
+    // lets go of them there.
+    std::function<void()> beforeDeletingThumbnails;
 
     PAPP_DATA();
     // Deletes the thumbnails.
@@ -124,15 +136,17 @@ struct PAPP_DATA
 
     // Replaces the thumbnails with those of db.zip: every entry that decodes
     // as an image, and a copy with the badge blended into its lower right
-    // corner (4 pixels in) when a badge is given. The first entry of a key
-    // wins. A missing or broken archive leaves no thumbnails. Returns how
-    // many products got one.
+    // corner (4 pixels in) when a badge is given. The entries are decoded
+    // and badged through runParallel and kept in archive order, so the first
+    // entry of a key wins. A missing or broken archive leaves no thumbnails.
+    // Returns how many products got one.
     int LoadThumbnails(const SImage* badge);
     // Adds a decoded thumbnail and its badged copy under the key of the
     // archive entry's name. When the key is taken, both images are deleted
     // and false returned. The maps own what they keep.
     bool AddThumbnail(const char* entryName, SImage* plain, SImage* badged);
-    // Deletes every thumbnail and empties both maps; safe to call again.
+    // Deletes every thumbnail and empties both maps, after
+    // beforeDeletingThumbnails; safe to call again.
     void DeleteThumbnails();
 
 private:
@@ -143,6 +157,9 @@ private:
 
 // The Windows probe: GetFileAttributesA succeeds for the path.
 bool PPathExists(const char* path);
+// The Windows runner: a worker pool with a thread per processor that the
+// process may run on.
+void PRunParallel(int count, const std::function<void(int)>& job);
 // The application-data folder from the shell with a final backslash, or empty
 // when the shell cannot give it.
 SString PAppDataBase();

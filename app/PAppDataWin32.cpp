@@ -5,6 +5,7 @@
 
 #include "core/SAtomicFile.h"
 #include "core/SMem.h"
+#include "core/SWorkerPool.h"
 
 bool PAPP_DATA::SaveUserList() const
 {
@@ -17,6 +18,12 @@ bool PAPP_DATA::SaveUserList() const
 bool PPathExists(const char* path)
 {
     return path && *path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+void PRunParallel(int count, const std::function<void(int)>& job)
+{
+    SWorkerPool pool;
+    pool.Run(count, job);
 }
 
 SString PAppDataBase()

@@ -1,22 +1,25 @@
 // Cold start of the client's main window with a cached catalogue of 500
 // products and a thumbnail archive of 500 PNGs of 225 x 300 (the service is
-// down, so nothing comes from the network), measured against the floor of
-// decoding the same PNGs with stb_image and scaling them with stb_image_resize.
+// down, so nothing comes from the network), against its floor: the same
+// PNGs decoded with stb_image and scaled with stb_image_resize on one thread.
 //
-// Each round, sides interleaved:
-//   - client: PApp built as the program's entry point builds it (layout
-//     resource, CreateFromLayout, shown), timed to the end of the first
-//     paint; then the grid refilled (RefreshList: 500 AddItem, each scaling
-//     its picture and making its surface); memory (private bytes) after the
-//     load against the estimate 2 x 500 x 225 x 300 x 4 bytes;
-//   - the loading steps alone, with the calls the catalogue model makes:
-//     unzip (read + UnzipAll), decode (SImage::Load), badge (copy + blend);
-//   - peer: stb_image decode + stbir scale to the tile's picture size.
-// Prints the median with min and max of every figure.
+// The client side builds PApp as the program's entry point does (layout
+// resource, CreateFromLayout, shown) and is timed to the end of the first
+// paint; the thumbnails are decoded and badged by the catalogue model's
+// worker pool, whose thread count is printed. Both sides are measured in
+// this run and reported as a ratio of medians (client over floor):
+//   - warm: interleaved rounds in this process, the first round not kept;
+//   - cold: the first of each in a fresh process of this program, the
+//     processes alternating.
+// Also: the private bytes after the load against the two versions of every
+// picture (2 x 500 x 225 x 300 x 4 bytes), and the loading steps alone
+// (reading and listing the archive; the whole thumbnail load as the model
+// does it; the grid refill).
 //
 // It writes %APPDATA%\Tavrik (an existing folder is moved aside and put back
 // at the end), so run it in a Wine prefix of its own:
 //   bash scripts/wine-env.sh build/win/bench-env wine build/win/bench/client_bench.exe
+// and, for two cores, the same under taskset -c 0,1.
 #include <winsock2.h>
 #include <windows.h>
 
@@ -35,6 +38,8 @@
 #include "app/res/AppResources.h"
 #include "core/SJsonObj.h"
 #include "core/SMem.h"
+#include "core/SWorkerPool.h"
+#include "core/SZip.h"
 #include "gui/SInit.h"
 #include "platform/SImage.h"
 #include "platform/SWndApp.h"
@@ -66,10 +71,15 @@ namespace
 constexpr int PRODUCTS = 500;
 constexpr int THUMB_WIDTH = 225;
 constexpr int THUMB_HEIGHT = 300;
-// The tile's picture: 225 x 300 fitted into 225 x (300 - 50 label).
-constexpr int TILE_WIDTH = 187;
-constexpr int TILE_HEIGHT = 250;
+// The floor's scale, 225 x 300 to 187 x 250, as the floor was first
+// measured. The client does no scaling here: its tiles are 225 x 300 with
+// the label below, so it shows these pictures as they are; "floor decode
+// alone" gives the floor without the scale.
+constexpr int FLOOR_SCALED_WIDTH = 187;
+constexpr int FLOOR_SCALED_HEIGHT = 250;
+constexpr int WARM_UP = 1;
 constexpr int ROUNDS = 5;
+constexpr int COLD_ROUNDS = 3;
 constexpr double ESTIMATE_MB = 2.0 * PRODUCTS * THUMB_WIDTH * THUMB_HEIGHT * 4 / 1e6;
 
 using bench::Clock;
@@ -222,77 +232,90 @@ bool RunClient(ClientRound* round)
 
 struct StepRound
 {
-    double unzip;
-    double decode;
-    double badge;
+    double list;
+    double load;
 };
 
-// The loading steps of the catalogue model, one by one.
+// The loading steps of the catalogue model: the part on the GUI thread alone
+// (reading and listing the archive), then the whole thumbnail load (the
+// entries checked or inflated, decoded and badged on the worker pool).
 void RunSteps(const PAPP_DATA& paths, const SImage& badge, StepRound* round)
 {
     Clock::time_point start = Clock::now();
-    SMem archive;
-    archive.LoadFile(paths.dbZipPath);
-    SArray<SMem*> entries;
-    archive.UnzipAll(&entries);
-    round->unzip = Ms(start);
-
-    std::vector<SImage*> plain;
-    start = Clock::now();
-    for (int i = 0; i < entries.GetCount(); i++)
     {
-        entries[i]->Seek(0);
-        SImage* image = new SImage;
-        image->Load(entries[i]);
-        plain.push_back(image);
+        SMem archive;
+        std::vector<ZIP_FILE> files;
+        archive.LoadFile(paths.dbZipPath);
+        SZipListFiles(archive.GetBuffer(), archive.GetSize(), &files);
     }
-    round->decode = Ms(start);
+    round->list = Ms(start);
 
-    std::vector<SImage*> badged;
+    PAPP_DATA data;
+    data.dbZipPath = paths.dbZipPath;
+    data.runParallel = PRunParallel;
     start = Clock::now();
-    for (SImage* image : plain)
-    {
-        SImage* copy = new SImage;
-        copy->CopyFrom(*image);
-        if (!copy->IsEmpty() && !badge.IsEmpty())
-            copy->Blend(copy->GetWidth() - badge.GetWidth() - 4, copy->GetHeight() - badge.GetHeight() - 4, &badge,
-                        0, 0, -1, -1);
-        badged.push_back(copy);
-    }
-    round->badge = Ms(start);
-    for (SImage* image : plain)
-        delete image;
-    for (SImage* image : badged)
-        delete image;
-    entries.DeleteAll();
+    data.LoadThumbnails(&badge);
+    round->load = Ms(start);
 }
 
-// The floor: stb_image decode and stbir scale of the same PNGs.
-double RunPeer(const std::vector<std::string>& pngs)
+// The floor: stb_image decode, with or without the stbir scale, on one
+// thread. Milliseconds.
+double RunFloor(const std::vector<std::string>& pngs, bool scale)
 {
-    std::vector<unsigned char> scaled(static_cast<size_t>(TILE_WIDTH) * TILE_HEIGHT * 4);
+    std::vector<unsigned char> scaled(static_cast<size_t>(FLOOR_SCALED_WIDTH) * FLOOR_SCALED_HEIGHT * 4);
     const Clock::time_point start = Clock::now();
     for (const std::string& png : pngs)
     {
         int w = 0, h = 0, channels = 0;
         unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
                                                       static_cast<int>(png.size()), &w, &h, &channels, 4);
-        if (pixels)
-            stbir_resize_uint8(pixels, w, h, 0, scaled.data(), TILE_WIDTH, TILE_HEIGHT, 0, 4);
+        if (pixels && scale)
+            stbir_resize_uint8(pixels, w, h, 0, scaled.data(), FLOOR_SCALED_WIDTH, FLOOR_SCALED_HEIGHT, 0, 4);
         stbi_image_free(pixels);
     }
     return Ms(start);
 }
 
-void Print(const char* name, std::vector<double> values, const char* unit)
+// The PNGs of the archive in the per-user folder (a cold child's copy of
+// what the first process wrote).
+bool ReadPngs(const PAPP_DATA& paths, std::vector<std::string>* pngs)
 {
-    bench::PrintFigure(name, bench::Summarise(values), 1.0, unit);
+    SMem archive;
+    SArray<SMem*> entries;
+    if (!archive.LoadFile(paths.dbZipPath) || !archive.UnzipAll(&entries))
+        return false;
+    for (SMem* entry : entries)
+        pngs->emplace_back(reinterpret_cast<const char*>(entry->GetBuffer()), static_cast<size_t>(entry->GetSize()));
+    entries.DeleteAll();
+    return static_cast<int>(pngs->size()) == PRODUCTS;
+}
+
+void PrintMs(const char* name, const std::vector<double>& values)
+{
+    bench::PrintFigure(name, bench::Summarise(values), 1.0, "ms");
+}
+
+// A cold child: the first paint (side 0) or the floor (side 1) in this
+// fresh process, in seconds; negative on failure.
+double RunColdSide(const PAPP_DATA& paths, int side)
+{
+    if (side == 0)
+    {
+        ClientRound client = {};
+        return RunClient(&client) ? client.firstPaint / 1e3 : -1.0;
+    }
+    std::vector<std::string> pngs;
+    return ReadPngs(paths, &pngs) ? RunFloor(pngs, true) / 1e3 : -1.0;
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::string coldFigure;
+    int coldSide = 0;
+    const bool cold = bench::ColdRequest(argc, argv, &coldFigure, &coldSide);
+
     // The service is down: nothing listens on the discard port.
     SetEnvironmentVariableA("KANDREL_SERVICE_HOST", "localhost:9");
     _putenv("KANDREL_SERVICE_HOST=localhost:9");
@@ -300,6 +323,15 @@ int main()
 
     PAPP_DATA paths;
     paths.SetPaths(PAppDataBase());
+    if (cold)
+    {
+        const int result = bench::ReportCold(coldFigure == "paint" ? RunColdSide(paths, coldSide) : -1.0);
+        if (g_netStarted)
+            WSACleanup();
+        SExit();
+        return result;
+    }
+
     SString saved = paths.userFolder;
     saved.SetLength(saved.GetLength() - 1);
     const SString folder = saved;
@@ -324,44 +356,67 @@ int main()
         }
     }
 
-    std::vector<double> firstPaint, refill, memory, unzip, decode, badging, peer;
+    std::vector<double> firstPaint, floorTimes, refill, memory, list, load, decodeAlone;
     int tiles = 0;
     bool gridBound = false;
+    bool ok = bench::Interleave(
+        WARM_UP, ROUNDS,
+        [&] {
+            ClientRound client = {};
+            if (!RunClient(&client))
+                return -1.0;
+            refill.push_back(client.refill);
+            memory.push_back(client.memoryMb);
+            tiles = client.tiles;
+            gridBound = client.gridBound;
+            return client.firstPaint;
+        },
+        [&] { return RunFloor(pngs, true); }, &firstPaint, &floorTimes);
+    if (!ok)
+    {
+        std::printf("the main window was not made\n");
+        return 1;
+    }
+    // The warm-up round's client figures go too.
+    refill.erase(refill.begin(), refill.begin() + WARM_UP);
+    memory.erase(memory.begin(), memory.begin() + WARM_UP);
     for (int r = 0; r < ROUNDS; r++)
     {
-        ClientRound client = {};
-        if (!RunClient(&client))
-        {
-            std::printf("the main window was not made\n");
-            return 1;
-        }
-        firstPaint.push_back(client.firstPaint);
-        refill.push_back(client.refill);
-        memory.push_back(client.memoryMb);
-        tiles = client.tiles;
-        gridBound = client.gridBound;
         StepRound steps = {};
         RunSteps(paths, badge, &steps);
-        unzip.push_back(steps.unzip);
-        decode.push_back(steps.decode);
-        badging.push_back(steps.badge);
-        peer.push_back(RunPeer(pngs));
-        std::printf("round %d: first paint %.1f ms\n", r + 1, client.firstPaint);
-        std::fflush(stdout);
+        list.push_back(steps.list);
+        load.push_back(steps.load);
+        decodeAlone.push_back(RunFloor(pngs, false));
     }
 
-    std::printf("\n%d products, %d thumbnails loaded, %d rounds (first round includes device start-up)\n",
-                PRODUCTS, tiles, ROUNDS);
+    std::printf("\n%d products, %d thumbnails loaded, decoded on %d threads (processors this process may use)\n",
+                PRODUCTS, tiles, SWorkerPool::GetProcessorCount());
     if (!gridBound)
         std::printf("the window has no grid bound: the grid figures are empty\n");
-    Print("client: start to first paint", firstPaint, "ms");
-    Print("  step unzip (read + UnzipAll)", unzip, "ms");
-    Print("  step decode (SImage::Load)", decode, "ms");
-    Print("  step badge (copy + blend)", badging, "ms");
-    Print("  step grid (RefreshList AddItem)", refill, "ms");
-    Print("peer: stb_image + stbir", peer, "ms");
-    Print("private bytes after load", memory, "MB");
-    std::printf("estimate of the images alone: %.0f MB\n", ESTIMATE_MB);
+    std::printf(" warm: %d rounds in this process after %d not kept, sides interleaved\n", ROUNDS, WARM_UP);
+    bench::PrintPair("client: start to first paint", bench::Summarise(firstPaint), "floor: stb_image + stbir",
+                     bench::Summarise(floorTimes), 1.0, "ms");
+
+    std::vector<double> coldPaint, coldFloor;
+    std::printf(" cold: first in a fresh process, %d processes per side, alternating which starts first\n",
+                COLD_ROUNDS);
+    if (bench::ColdPair("paint", COLD_ROUNDS, &coldPaint, &coldFloor))
+        bench::PrintPair("client: start to first paint", bench::Summarise(coldPaint), "floor: stb_image + stbir",
+                         bench::Summarise(coldFloor), 1e3, "ms");
+    else
+        std::printf("  a cold run failed\n");
+
+    std::printf(" memory after the load\n");
+    const bench::Figure memoryFigure = bench::Summarise(memory);
+    bench::PrintFigure("private bytes", memoryFigure, 1.0, "MB");
+    std::printf("  %-34s %.0f MB\n", "two versions of every picture", ESTIMATE_MB);
+    std::printf("  %-34s %.3f\n", "ratio of medians", memoryFigure.median / ESTIMATE_MB);
+
+    std::printf(" steps (%d rounds)\n", ROUNDS);
+    PrintMs("read + list the archive", list);
+    PrintMs("thumbnails (read, unpack, decode)", load);
+    PrintMs("grid refill (RefreshList)", refill);
+    PrintMs("floor decode alone (stb_image)", decodeAlone);
 
     DeleteFileA(paths.dbJsnPath);
     DeleteFileA(paths.dbZipPath);

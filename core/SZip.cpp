@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -561,12 +562,12 @@ int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* 
     return ZIP_OK;
 }
 
-int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
+int SZipLocateData(ZIP_HANDLE* handle, int index, ZIP_DATA* data)
 {
     int code = CheckHandle(handle);
     if (code != ZIP_OK)
         return code;
-    if (!destination)
+    if (!data)
         return ZIP_ERR_ARGUMENT;
     ZIP_STATE& state = handle->state;
     code = CloseAndPositionOn(state, index);
@@ -586,26 +587,76 @@ int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
         return opened == UNZ_BADZIPFILE ? ZIP_ERR_CORRUPT : ZIP_ERR_INFLATE;
     state.openIndex = index;
     uint64_t offset = unzGetCurrentFileZStreamPos64(state.core);
+    CloseOpenEntry(state);
+    if (offset > state.source.size || info.compressed_size > state.source.size - offset)
+        return ZIP_ERR_CORRUPT;
+    data->bytes = state.source.data + offset;
+    data->compressedSize = info.compressed_size;
+    data->size = info.uncompressed_size;
+    data->crc = uint32_t(info.crc);
+    data->stored = info.compression_method == METHOD_STORED;
+    return ZIP_OK;
+}
+
+namespace {
+
+// The located data into destination; a stream other than a memory stream
+// receives them through workBuffer (ZIP_PIECE_SIZE bytes).
+int ReadDataThrough(const ZIP_DATA& data, SStream* destination, unsigned char* workBuffer)
+{
+    EntryOutput output(destination, workBuffer, data.size,
+                       data.stored ? data.compressedSize : data.compressedSize * MAX_DEFLATE_RATIO);
+    int code;
+    if (data.stored)
+        code = CopyStored(data.bytes, data.compressedSize, output);
+    else
+        code = InflateDeflated(data.bytes, data.compressedSize, output);
+    return output.Finish(code, data.crc);
+}
+
+}  // namespace
+
+int SZipReadData(const ZIP_DATA& data, SStream* destination)
+{
+    if (!destination)
+        return ZIP_ERR_ARGUMENT;
+    std::unique_ptr<unsigned char[]> workBuffer;
+    if (!destination->m_isMemory) {
+        workBuffer.reset(new (std::nothrow) unsigned char[ZIP_PIECE_SIZE]);
+        if (!workBuffer)
+            return ZIP_ERR_INFLATE;
+    }
+    return ReadDataThrough(data, destination, workBuffer.get());
+}
+
+int SZipCheckStored(const ZIP_DATA& data)
+{
+    if (!data.stored)
+        return ZIP_ERR_ARGUMENT;
+    // As a copy would end: short of the recorded size, or another CRC.
+    if (data.compressedSize < data.size || data.size > SIZE_MAX)
+        return ZIP_ERR_INFLATE;
+    uint32_t crc = ~SCrc32Update(0xFFFFFFFFu, data.bytes, size_t(data.size));
+    return crc == data.crc ? ZIP_OK : ZIP_ERR_INFLATE;
+}
+
+int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
+{
+    int code = CheckHandle(handle);
+    if (code != ZIP_OK)
+        return code;
+    if (!destination)
+        return ZIP_ERR_ARGUMENT;
+    ZIP_DATA data;
+    code = SZipLocateData(handle, index, &data);
+    if (code != ZIP_OK)
+        return code;
+    ZIP_STATE& state = handle->state;
     if (!state.workBuffer)
         state.workBuffer = new (std::nothrow) unsigned char[ZIP_PIECE_SIZE];
-
-    if (offset > state.source.size || info.compressed_size > state.source.size - offset) {
-        code = ZIP_ERR_CORRUPT;
-    } else if (!state.workBuffer) {
-        code = ZIP_ERR_INFLATE;
-    } else {
-        const unsigned char* data = state.source.data + offset;
-        bool stored = info.compression_method == METHOD_STORED;
-        EntryOutput output(destination, state.workBuffer, info.uncompressed_size,
-                           stored ? info.compressed_size : info.compressed_size * MAX_DEFLATE_RATIO);
-        if (stored)
-            code = CopyStored(data, info.compressed_size, output);
-        else
-            code = InflateDeflated(data, info.compressed_size, output);
-        code = output.Finish(code, uint32_t(info.crc));
-    }
-    CloseOpenEntry(state);
-    return code;
+    if (!state.workBuffer)
+        return ZIP_ERR_INFLATE;
+    return ReadDataThrough(data, destination, state.workBuffer);
 }
 
 int SZipExtractToMem(ZIP_HANDLE* handle, int index, const char* name, SArray<SMem*>* entries)
@@ -642,6 +693,39 @@ int SZipClose(ZIP_HANDLE* handle)
 
 // --- Unpacking a stream --------------------------------------------------------
 
+bool SZipListFiles(const void* bytes, int64_t size, std::vector<ZIP_FILE>* files)
+{
+    if (!files || !SZipStartsWithLocalHeader(bytes, size))
+        return false;
+    ZIP_HANDLE* handle = SZipOpenMemory(bytes, size);
+    if (!handle)
+        return false;
+    SZipSetBaseFolder(handle, "");
+
+    std::vector<ZIP_FILE> listed;
+    ZIP_ITEM item;
+    int code = SZipGetItem(handle, -1, &item);
+    int count = item.index;
+    for (int index = 0; code == ZIP_OK && index < count; ++index) {
+        code = SZipGetItem(handle, index, &item);
+        SString folderPart;
+        SString target;
+        if (code == ZIP_OK)
+            code = SZipPrepareEntry(handle, index, item.name, &item, &folderPart, &target);
+        if (code != ZIP_OK || item.isFolder || SIsPathSeparator(target[target.GetLength() - 1]))
+            continue;
+        ZIP_FILE file;
+        file.name = target.Mid(1, -1);
+        code = SZipLocateData(handle, index, &file.data);
+        listed.push_back(file);
+    }
+    SZipClose(handle);
+    if (code != ZIP_OK)
+        return false;
+    files->insert(files->end(), listed.begin(), listed.end());
+    return true;
+}
+
 bool SStream::UnzipAll(SArray<SMem*>* entries)
 {
     if (!entries)
@@ -665,31 +749,22 @@ bool SStream::UnzipAll(SArray<SMem*>* entries)
         bytes = block;
     }
 
-    ZIP_HANDLE* handle = nullptr;
-    if (SZipStartsWithLocalHeader(bytes, size))
-        handle = SZipOpenMemory(bytes, size);
-    if (!handle) {
-        delete[] block;
-        return false;
+    std::vector<ZIP_FILE> files;
+    bool unpacked = SZipListFiles(bytes, size, &files);
+    SArray<SMem*> read;
+    for (size_t i = 0; unpacked && i < files.size(); ++i) {
+        SMem* entry = new SMem();
+        entry->m_name = files[i].name;
+        read.Add(entry);
+        unpacked = SZipReadData(files[i].data, entry) == ZIP_OK;
+        entry->Seek(0);
     }
-    SZipSetBaseFolder(handle, "");
-
-    SArray<SMem*> unpacked;
-    ZIP_ITEM item;
-    int code = SZipGetItem(handle, -1, &item);
-    int count = item.index;
-    for (int index = 0; code == ZIP_OK && index < count; ++index) {
-        code = SZipGetItem(handle, index, &item);
-        if (code == ZIP_OK)
-            code = SZipExtractToMem(handle, index, item.name, &unpacked);
-    }
-    SZipClose(handle);
     delete[] block;
-    if (code != ZIP_OK) {
-        unpacked.DeleteAll();
+    if (!unpacked) {
+        read.DeleteAll();
         return false;
     }
-    for (SMem* entry : unpacked)
+    for (SMem* entry : read)
         entries->Add(entry);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/SArray.h"
 #include "core/SString.h"
@@ -140,6 +141,44 @@ int SZipPrepareEntry(ZIP_HANDLE* handle, int index, const char* name, ZIP_ITEM* 
 // does not give the recorded size with the recorded CRC (reading stops at the
 // recorded size). The entry is closed again in every case.
 int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination);
+
+// An entry's data where they lie in the archive block. SZipReadData and
+// SZipCheckStored read them in place without a handle, so several threads
+// may read entries of one block at once; the block must outlive them.
+struct ZIP_DATA
+{
+    const unsigned char* bytes;
+    uint64_t compressedSize;
+    // The recorded size and CRC-32 of the content.
+    uint64_t size;
+    uint32_t crc;
+    bool stored;
+};
+// Positions on entry index and tells where its data lie, with the checks
+// SZipReadEntry makes before it reads a byte (and its results for them).
+int SZipLocateData(ZIP_HANDLE* handle, int index, ZIP_DATA* data);
+// Reads located data into destination as SZipReadEntry does: copied or
+// inflated, into a memory stream's buffer directly, else in pieces; the
+// recorded size and CRC checked.
+int SZipReadData(const ZIP_DATA& data, SStream* destination);
+// A stored entry's content checked where it lies, without a copy: ZIP_OK when
+// its data hold the recorded size and the first that many bytes carry the
+// recorded CRC, else ZIP_ERR_INFLATE. The content is then data.bytes[0, size).
+int SZipCheckStored(const ZIP_DATA& data);
+
+// One file entry of an archive as SZipListFiles gives it.
+struct ZIP_FILE
+{
+    // The cleaned name, the one UnzipAll gives the entry's memory stream.
+    SString name;
+    ZIP_DATA data;
+};
+// The file entries (folders left out) of the archive in bytes[0, size), in
+// archive order, located but not read: an archive that UnzipAll would unpack
+// once their data read well. False, with files unchanged, when the block does
+// not begin with a local header, has no readable central directory, or an
+// entry fails a check that UnzipAll makes before reading it.
+bool SZipListFiles(const void* bytes, int64_t size, std::vector<ZIP_FILE>* files);
 
 // Cleaning of a stored entry name, repeated from the start of what remains
 // until no rule applies: a drive prefix ("X:") is dropped; a leading

@@ -136,9 +136,12 @@ public:
     // Surfaces listed and owned by the renderer (sorted by address), rebuilt
     // after a device loss. Null without a device context or source pixels.
     // CreateSurface borrows the image (it must outlive the surface);
-    // CreateSurfaceCopy keeps a private copy.
+    // CreateSurfaceCopy keeps a private copy; CreateSurfaceOwning takes the
+    // heap image itself and deletes it with the surface (at once when it
+    // returns null).
     SSurface* CreateSurface(SImage* image);
     SSurface* CreateSurfaceCopy(SImage* image);
+    SSurface* CreateSurfaceOwning(SImage* image);
     // The module's "PNG" resource of the id; null without a device context
     // or for id 0.
     SSurface* CreateSurfaceFromResource(int id);

@@ -35,6 +35,23 @@ SSurface* SGpu::CreateSurfaceCopy(SImage* image)
     return surface;
 }
 
+SSurface* SGpu::CreateSurfaceOwning(SImage* image)
+{
+    if (!m_context || !image || image->IsEmpty())
+    {
+        delete image;
+        return nullptr;
+    }
+    SSurface* surface = new (std::nothrow) SSurface(this, image, true, false);
+    if (!surface)
+    {
+        delete image;
+        return nullptr;
+    }
+    InsertSurface(surface);
+    return surface;
+}
+
 SSurface* SGpu::CreateSurfaceFromResource(int id)
 {
     if (!m_context || id == 0)

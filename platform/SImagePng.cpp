@@ -3,9 +3,82 @@
 #include "platform/SImage.h"
 
 #include <lodepng.h>
+#include <zlib.h>
+
+#include <climits>
+#include <cstdlib>
 
 namespace
 {
+
+// The image data's zlib stream inflated by zlib instead of lodepng's own
+// inflater, which takes about a third longer; zlib checks the stream's
+// Adler-32 as lodepng does. The buffer (C heap, which lodepng frees) starts
+// at the size that custom_context points to and grows up to
+// max_output_size; data that would inflate past it are refused.
+unsigned InflateWithZlib(unsigned char** out, size_t* outSize, const unsigned char* in, size_t inSize,
+                         const LodePNGDecompressSettings* settings)
+{
+    const size_t limit = settings->max_output_size ? settings->max_output_size : SIZE_MAX;
+    size_t capacity = *static_cast<const size_t*>(settings->custom_context);
+    capacity = capacity < 1 ? 1 : capacity > limit ? limit : capacity;
+    if (inSize > UINT_MAX)
+        return 1;
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(capacity));
+    z_stream stream = {};
+    if (!buffer || inflateInit(&stream) != Z_OK)
+    {
+        std::free(buffer);
+        return 1;
+    }
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = static_cast<uInt>(inSize);
+    size_t produced = 0;
+    bool ended = false;
+    bool tooLarge = false;
+    for (;;)
+    {
+        const size_t room = capacity - produced;
+        const uInt given = static_cast<uInt>(room < UINT_MAX ? room : UINT_MAX);
+        stream.next_out = buffer + produced;
+        stream.avail_out = given;
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        produced += given - stream.avail_out;
+        if (status == Z_STREAM_END)
+        {
+            ended = true;
+            break;
+        }
+        // Only a full buffer lets the stream go on: anything else is an
+        // error or data that end before the stream does.
+        if ((status != Z_OK && status != Z_BUF_ERROR) || stream.avail_out != 0)
+            break;
+        if (produced < capacity)
+            continue;
+        if (capacity == limit)
+        {
+            tooLarge = true;
+            break;
+        }
+        const size_t grown = capacity > limit / 2 ? limit : capacity * 2;
+        unsigned char* larger = static_cast<unsigned char*>(std::realloc(buffer, grown));
+        if (!larger)
+            break;
+        buffer = larger;
+        capacity = grown;
+    }
+    inflateEnd(&stream);
+    if (!ended)
+    {
+        std::free(buffer);
+        // lodepng reports an output past the limit as such.
+        *outSize = tooLarge ? limit + 1 : produced;
+        return 1;
+    }
+    *out = buffer;
+    *outSize = produced;
+    return 0;
+}
 
 // Frees the state's colour tables and metadata on every path.
 class PngState
@@ -68,6 +141,10 @@ bool SImage::LoadPng(const uint8_t* data, size_t size)
     // instead of growing a buffer without limit.
     const uint64_t rawLimit = (static_cast<uint64_t>(w) * 8 + 8) * static_cast<uint64_t>(h) + 64;
     png.state.decoder.zlibsettings.max_output_size = static_cast<size_t>(rawLimit);
+    // The scan lines of a picture without interlacing: the usual size.
+    const size_t firstInflateSize = static_cast<size_t>(scanLineBytes);
+    png.state.decoder.zlibsettings.custom_zlib = InflateWithZlib;
+    png.state.decoder.zlibsettings.custom_context = &firstInflateSize;
     png.state.info_raw.colortype = LCT_RGBA;
     png.state.info_raw.bitdepth = 8;
 

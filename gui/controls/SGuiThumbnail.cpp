@@ -80,22 +80,41 @@ THUMBNAIL_VIEW SGuiThumbnail::GetView() const
 
 // --- Items -------------------------------------------------------------------
 
-ID SGuiThumbnail::AddItem(SImage* image, const char* caption, ID before)
+ID SGuiThumbnail::AddItem(SImage* image, const char* caption, ID before, THUMBNAIL_IMAGE imageMode)
 {
     _SItem* item = m_grid.AddItem(caption, before);
+    const ID id = item->id;
     if (image && !image->IsEmpty())
     {
         item->imageRect = m_grid.FitImage({image->GetWidth(), image->GetHeight()});
-        SGui* window = GetWindow();
-        SImage scaled;
-        // The scaled image is temporary: the surface keeps a copy of it.
-        if (window && window->m_gpu.GetDeviceContext() &&
-            image->Resize(item->imageRect.w, item->imageRect.h, &scaled) && !scaled.IsEmpty())
-            item->surface = window->m_gpu.CreateSurfaceCopy(&scaled);
+        if (imageMode == THUMBNAIL_IMAGE_BORROW)
+            item->image = image;
+        else
+            item->surface = MakeSurface(image, item->imageRect, true);
     }
-    const ID id = item->id;
     UpdateLayout();
+    // A borrowed picture in view is shown at once, as a copied one is;
+    // tiles further down get theirs when they are first drawn.
+    if (item->image && m_grid.IsInView(GetView(), id))
+        item->surface = MakeSurface(item->image, item->imageRect, false);
     return id;
+}
+
+SSurface* SGuiThumbnail::MakeSurface(SImage* image, const REC2& fit, bool copy)
+{
+    SGui* window = GetWindow();
+    if (!window || !window->m_gpu.GetDeviceContext())
+        return nullptr;
+    SGpu& gpu = window->m_gpu;
+    if (fit.w == image->GetWidth() && fit.h == image->GetHeight())
+        return copy ? gpu.CreateSurfaceCopy(image) : gpu.CreateSurface(image);
+    SImage* scaled = new SImage;
+    if (!image->Resize(fit.w, fit.h, scaled))
+    {
+        delete scaled;
+        return nullptr;
+    }
+    return gpu.CreateSurfaceOwning(scaled);
 }
 
 ID SGuiThumbnail::AddSection(const char* caption, ID before)
@@ -219,6 +238,8 @@ void SGuiThumbnail::Draw(SGpu* gpu, REC2* inner)
             continue;
         }
         gpu->FillRectangle(&place.rect, place.hovered ? HOVER_FILL : m_tileBackground);
+        if (!item->surface && item->image)
+            item->surface = MakeSurface(item->image, item->imageRect, false);
         if (item->surface)
         {
             REC2 image = item->imageRect;

@@ -9,6 +9,7 @@
 
 class SGpu;
 class SImage;
+class SSurface;
 
 // The thumbnail grid control: a scrolling grid of image tiles with optional
 // caption labels, divided by section header rows. It keeps a current item
@@ -46,9 +47,10 @@ public:
     // --- Items ----------------------------------------------------------------
     // A tile placed before the item `before` names (ID_LAST, or an identifier
     // naming nothing, appends). Its image is fitted into the tile without
-    // enlarging and kept as a surface of the window's renderer; without a
-    // renderer device the tile has no image. The identifier of the tile.
-    ID AddItem(SImage* image, const char* caption, ID before);
+    // enlarging and shown through a surface of the window's renderer, taken
+    // as imageMode says (THUMBNAIL_IMAGE_COPY: made at once, so without a
+    // renderer device the tile has no image). The identifier of the tile.
+    ID AddItem(SImage* image, const char* caption, ID before, THUMBNAIL_IMAGE imageMode = THUMBNAIL_IMAGE_COPY);
     // A section header row, placed like a tile.
     ID AddSection(const char* caption, ID before);
     // ID_ALL removes every item without notifying; one item is unselected
@@ -103,6 +105,10 @@ public:
 
 private:
     THUMBNAIL_VIEW GetView() const;
+    // A surface of the window's renderer showing the image in the fitted
+    // rectangle: the image itself when it fits unscaled (a copy with copy),
+    // else a scaled copy that the surface owns. Null without a device.
+    SSurface* MakeSurface(SImage* image, const REC2& fit, bool copy);
     // Sends the notifications an operation of the grid asked for, in order.
     void SendChanges(const SArray<THUMBNAIL_CHANGE>& changes);
     void Repaint();

@@ -88,6 +88,7 @@ SThumbnailGrid::_SItem* SThumbnailGrid::NewItem(const char* caption, bool header
     item->id = m_nextId++;
     item->header = header;
     item->surface = nullptr;
+    item->image = nullptr;
     item->imageRect = {0, 0, 0, 0};
     item->caption = caption;
     item->labelColour = THUMBNAIL_LABEL_DEFAULT;
@@ -270,6 +271,28 @@ VEC2 SThumbnailGrid::GetContentSize(const THUMBNAIL_VIEW& view) const
     const int rowHeight = m_space + m_tileHeight + GetLabelSpace(view);
     const int y = Walk(view, 0, 0, false, [](const _SItem*, int, int) { return true; });
     return {width, y + rowHeight};
+}
+
+bool SThumbnailGrid::IsInView(const THUMBNAIL_VIEW& view, ID id) const
+{
+    const _SItem* wanted = FindItem(id);
+    if (!wanted)
+        return false;
+    const REC2& r = view.inner;
+    const int columnWidth = m_space + m_tileWidth;
+    const int rowHeight = m_space + m_tileHeight + GetLabelSpace(view);
+    bool inView = false;
+    // The same tests as BeginFrame's, for the one item.
+    Walk(view, view.scrollX, view.scrollY, true, [&](const _SItem* item, int x, int y) {
+        if (item != wanted)
+            return true;
+        if (item->header)
+            inView = m_headerHeight != 0 && r.x < x + columnWidth && r.y < y + rowHeight;
+        else
+            inView = r.x < x + columnWidth && r.y < y + m_tileHeight + m_space;
+        return false;
+    });
+    return inView;
 }
 
 ID SThumbnailGrid::FindItemAt(const THUMBNAIL_VIEW& view, int x, int y) const

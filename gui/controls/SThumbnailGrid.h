@@ -9,6 +9,7 @@
 #include "core/Types.h"
 #include "gui/controls/ThumbnailStyles.h"
 
+class SImage;
 class SSurface;
 
 // What the grid sees of its control when it lays out, hit-tests or handles a
@@ -85,6 +86,9 @@ public:
         // The tile's image: a surface of the control's renderer, made and
         // deleted by the control (see SetSurfaceRelease); null without image.
         SSurface* surface;
+        // The caller's picture that a borrowing tile shows (its surface is
+        // made from it when the tile comes into view); null otherwise.
+        SImage* image;
         REC2 imageRect;    // where the image lies inside the tile
         SString caption;   // label text of a tile, title of a header
         SString tooltip;   // empty: no tooltip
@@ -148,6 +152,8 @@ public:
     int GetColumns(const THUMBNAIL_VIEW& view) const;
     // Content width and height for the control's scroll range.
     VEC2 GetContentSize(const THUMBNAIL_VIEW& view) const;
+    // True when a frame of this view draws the item (BeginFrame lists it).
+    bool IsInView(const THUMBNAIL_VIEW& view, ID id) const;
     // The tile (with its label) under the point, or ID_NONE over headers,
     // gaps and empty space.
     ID FindItemAt(const THUMBNAIL_VIEW& view, int x, int y) const;

@@ -8,6 +8,19 @@ constexpr uint64_t THUMBNAIL_OPTION_NOSEL = 0x2;      // presses select nothing;
 constexpr uint64_t THUMBNAIL_OPTION_MULTISEL = 0x4;   // a press toggles the item in the selection
 constexpr uint64_t THUMBNAIL_OPTION_HIGHLIGHT = 0x8;  // the tile under the pointer is filled and its tooltip shown
 
+// How SGuiThumbnail::AddItem takes a tile's image.
+enum THUMBNAIL_IMAGE
+{
+    // The tile's surface is made at once and keeps a copy: the caller may
+    // delete its image as soon as AddItem returns.
+    THUMBNAIL_IMAGE_COPY,
+    // The tile shows the caller's image, which must outlive the item (remove
+    // the item before deleting the image): no copy is kept of a picture that
+    // fits the tile unscaled, and the surface is made when the tile first
+    // comes into view.
+    THUMBNAIL_IMAGE_BORROW,
+};
+
 // Label fills of a tile: the control's default, and the one HighlightItem sets.
 constexpr uint32_t THUMBNAIL_LABEL_DEFAULT = 0xFF000000;
 constexpr uint32_t THUMBNAIL_LABEL_HIGHLIGHT = 0x385441;

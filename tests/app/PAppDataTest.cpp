@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/SMem.h"
 #include "platform/SImage.h"
@@ -381,6 +383,53 @@ TEST_F(PAppDataTest, ThumbnailsFromTheArchive)
     // Reloading replaces them; a broken archive leaves none.
     archive.Write("PK\x03\x04 broken");
     EXPECT_EQ(0, data.LoadThumbnails(&badge));
+    EXPECT_TRUE(data.thumbs.IsEmpty());
+    EXPECT_TRUE(data.thumbsBadged.IsEmpty());
+}
+
+// A runner that runs the jobs last to first, as a pool may finish them.
+std::vector<int> g_jobsRun;
+
+void RunBackwards(int count, const std::function<void(int)>& job)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        g_jobsRun.push_back(i);
+        job(i);
+    }
+}
+
+TEST_F(PAppDataTest, ThumbnailsKeepTheArchiveOrderWhateverOrderTheyDecodeIn)
+{
+    TempFile archive(".zip");
+    data.dbZipPath = archive.Path();
+    archive.Write(StoredZip({{"ORBIT001.png", Png(20, 10, 10)},
+                             {"MAZE0002.png", "not an image"},
+                             {"ORBIT001-second.png", Png(20, 10, 99)},
+                             {"MAZE0002-next.png", Png(8, 8, 50)}}));
+    g_jobsRun.clear();
+    data.runParallel = RunBackwards;
+    EXPECT_EQ(2, data.LoadThumbnails(nullptr));
+    EXPECT_EQ((std::vector<int>{3, 2, 1, 0}), g_jobsRun);
+    SImage* plain = nullptr;
+    ASSERT_TRUE(data.thumbs.Get("ORBIT001", &plain));
+    EXPECT_EQ(10, plain->GetPixels()[0]) << "the first entry of a key wins";
+    ASSERT_TRUE(data.thumbs.Get("MAZE0002", &plain));
+    EXPECT_EQ(8, plain->GetWidth()) << "an entry that does not decode leaves its key to the next";
+}
+
+// Entries are read where they lie in the archive; one whose bytes do not
+// match their CRC leaves the whole archive unread, as a failed unzip does.
+TEST_F(PAppDataTest, AnEntryThatDoesNotUnpackLeavesNoThumbnails)
+{
+    TempFile archive(".zip");
+    data.dbZipPath = archive.Path();
+    std::string zip = StoredZip({{"ORBIT001.png", Png(20, 10, 10)}, {"MAZE0002.png", Png(8, 8, 50)}});
+    // A byte of the second entry's picture, past its 30-byte local header
+    // and name.
+    const size_t second = zip.find("MAZE0002.png") + 12 + 20;
+    zip[second] = char(zip[second] ^ 0x55);
+    archive.Write(zip);
+    EXPECT_EQ(0, data.LoadThumbnails(nullptr));
     EXPECT_TRUE(data.thumbs.IsEmpty());
     EXPECT_TRUE(data.thumbsBadged.IsEmpty());
 }

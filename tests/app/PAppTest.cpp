@@ -3,9 +3,11 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,8 +23,11 @@
 #include "gui/SGuiBase.h"
 #include "gui/controls/SGuiThumbnail.h"
 #include "gui/SInit.h"
+#include "platform/SImage.h"
+#include "platform/SSurface.h"
 #include "platform/SWndApp.h"
 #include "tests/app/ServiceFixture.h"
+#include "tests/app/StoredZip.h"
 
 // The main window built as the program builds it, from the layout linked into
 // this test program, with the framework started once per test process.
@@ -541,6 +546,122 @@ TEST_F(PAppTest, ActivationsReloadTheThumbnailsWithoutDeletingThemTwice)
     EXPECT_EQ(0, app->data.thumbs.GetCount());
     EXPECT_EQ(0, app->data.thumbsBadged.GetCount());
     m_harness.DestroyApp();
+}
+
+// An RGB PNG of width x height whose neighbouring pixels differ.
+std::string PatternPng(int width, int height)
+{
+    std::vector<unsigned char> rgb(size_t(width) * height * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = static_cast<unsigned char>(i * 7 + i / 3);
+    unsigned char* encoded = nullptr;
+    size_t size = 0;
+    std::string png;
+    if (lodepng_encode24(&encoded, &size, rgb.data(), unsigned(width), unsigned(height)) == 0)
+        png.assign(reinterpret_cast<const char*>(encoded), size);
+    free(encoded);
+    return png;
+}
+
+bool SamePixels(const SImage& a, const SImage& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.GetBits() == b.GetBits() &&
+           a.GetByteSize() == b.GetByteSize() &&
+           std::memcmp(a.GetPixels(), b.GetPixels(), size_t(a.GetByteSize())) == 0;
+}
+
+// The window decodes and badges the thumbnails on its worker pool and its
+// grid shows them without copies. A model loaded one entry after another,
+// as the window once did, gives the same tiles: order, captions, highlights
+// and pictures, badges included; the tiles drawn so far show those pictures,
+// fitted into the tile as a copying grid fitted them.
+TEST_F(PAppTest, PooledLoadShowsTheTilesOfASerialOne)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int n = 1; n <= 9; ++n) {
+        // Tile-sized pictures, wider ones that are scaled down, small ones.
+        const int width = n % 3 == 0 ? 450 : n % 3 == 1 ? 225 : 40 + n;
+        const int height = n % 3 == 2 ? 30 + n : 300;
+        if (n != 5)
+            entries.push_back({"PROD000" + std::to_string(n) + ".png", PatternPng(width, height)});
+    }
+    // A later entry of a key is dropped; a broken one leaves its key to the next.
+    entries.push_back({"PROD0001-copy.png", PatternPng(60, 60)});
+    entries.insert(entries.begin(), {"PROD0005.png", "not an image"});
+    entries.push_back({"PROD0005b.png", PatternPng(225, 300)});
+    ASSERT_TRUE(WriteWholeFile(m_harness.Path("db.zip"), StoredZip(entries)));
+    std::vector<Product> products;
+    for (int n = 1; n <= 9; ++n)
+        products.push_back(MakeProduct(n, "2.0"));
+    m_harness.WriteCatalogue(products);
+    // Installed: 1 up to date, 2 behind, 3 without an entry (both badged).
+    for (int n = 1; n <= 3; ++n)
+        m_harness.MakeFolder("Folder" + std::to_string(n));
+    m_harness.WriteUserList({{"PROD0001", "2.0"}, {"PROD0002", "1.0"}});
+    PApp* app = m_harness.CreateApp();
+
+    PAPP_DATA serial;
+    serial.pathExists = PPathExists;
+    serial.SetPaths(PAppDataBase());
+    serial.LoadUserList();
+    serial.LoadCatalogue();
+    SImage badge;
+    SMem png;
+    ASSERT_TRUE(SLoadResource(GetModuleHandleA(nullptr), "PNG", APP_PNG_BADGE, &png));
+    png.Seek(0);
+    ASSERT_TRUE(badge.Load(&png));
+    EXPECT_EQ(9, serial.LoadThumbnails(&badge));
+
+    SGuiThumbnail* grid = app->APPS;
+    int index = 0;
+    int drawn = 0;
+    for (const PAPP_SECTION& section : serial.BuildGrid()) {
+        ASSERT_LT(index, grid->GetCount());
+        EXPECT_TRUE(grid->GetItem(index)->header);
+        EXPECT_STREQ(section.caption, grid->GetItem(index)->caption.GetText());
+        ++index;
+        for (const PAPP_TILE& tile : section.tiles) {
+            ASSERT_LT(index, grid->GetCount());
+            const SGuiThumbnail::_SItem* item = grid->GetItem(index++);
+            SCOPED_TRACE(item->caption.GetText());
+            EXPECT_FALSE(item->header);
+            EXPECT_STREQ(tile.label.GetText(), item->caption.GetText());
+            EXPECT_EQ(tile.updateAvailable, item->labelColour == APP_HIGHLIGHT_COLOR);
+            ASSERT_EQ(tile.image != nullptr, item->image != nullptr);
+            if (!tile.image)
+                continue;
+            EXPECT_TRUE(SamePixels(*tile.image, *item->image));
+            if (!item->surface)
+                continue;
+            ++drawn;
+            SImage fitted;
+            ASSERT_TRUE(tile.image->Resize(item->imageRect.w, item->imageRect.h, &fitted));
+            EXPECT_TRUE(SamePixels(fitted, *item->surface->GetImage()));
+            // A picture shown unscaled is the model's own, not a copy.
+            if (fitted.GetWidth() == tile.image->GetWidth() && fitted.GetHeight() == tile.image->GetHeight()) {
+                EXPECT_EQ(item->image, item->surface->GetImage());
+            }
+        }
+    }
+    EXPECT_EQ(grid->GetCount(), index);
+    EXPECT_GT(drawn, 0) << "the tiles in view have their surfaces";
+}
+
+// The grid borrows the thumbnails: deleting them takes the tiles first.
+TEST_F(PAppTest, DeletingTheThumbnailsEmptiesTheGridFirst)
+{
+    std::string picture = PatternPng(20, 20);
+    ASSERT_TRUE(WriteWholeFile(m_harness.Path("db.zip"), StoredZip({{"PROD0001.png", picture}})));
+    m_harness.WriteCatalogue({MakeProduct(1), MakeProduct(2)});
+    PApp* app = m_harness.CreateApp();
+    ASSERT_EQ(3, app->APPS->GetCount());
+    app->data.DeleteThumbnails();
+    EXPECT_EQ(0, app->APPS->GetCount());
+    EXPECT_TRUE(app->data.itemProducts.IsEmpty());
+    // A reload fills it again.
+    m_harness.PostWorkerCode(APP_WORKER_CATALOGUE);
+    EXPECT_EQ((std::vector<std::string>{"# " APP_SECTION_AVAILABLE, "Product 1\n1.0", "Product 2\n1.0"}),
+              m_harness.GridItems());
 }
 
 TEST_F(PAppTest, CloseSavesThePlacement)

@@ -924,4 +924,71 @@ TEST(SZipUnzipAll, AnyFailureLeavesTheCallersArrayAsItWas)
     EXPECT_FALSE(empty.UnzipAll(nullptr));
 }
 
+// --- Listing an archive and reading its entries in place --------------------------
+
+// What UnzipAll unpacks, read from the listed entries where they lie; a
+// stored entry's check agrees with reading it.
+TEST(SZipListFiles, EntriesReadInPlaceGiveWhatUnzipAllUnpacks)
+{
+    for (const char* fixture : {"infozip-tree.zip", "python-streamed.zip", "python-mixed.zip"}) {
+        SCOPED_TRACE(fixture);
+        SMem archive;
+        ASSERT_TRUE(archive.LoadFile(ZipFixture(fixture).c_str()));
+        SArray<SMem*> unpacked;
+        ASSERT_TRUE(archive.UnzipAll(&unpacked));
+        std::vector<ZIP_FILE> files;
+        ASSERT_TRUE(SZipListFiles(archive.GetBuffer(), archive.GetSize(), &files));
+        ASSERT_EQ(size_t(unpacked.GetCount()), files.size());
+        for (size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(Text(files[i].name));
+            EXPECT_EQ(Text(unpacked[int(i)]->m_name), Text(files[i].name));
+            SMem read;
+            EXPECT_EQ(ZIP_OK, SZipReadData(files[i].data, &read));
+            EXPECT_EQ(Content(unpacked[int(i)]), Content(&read));
+            if (files[i].data.stored) {
+                EXPECT_EQ(ZIP_OK, SZipCheckStored(files[i].data));
+                EXPECT_EQ(Content(unpacked[int(i)]),
+                          std::string(reinterpret_cast<const char*>(files[i].data.bytes), size_t(files[i].data.size)));
+            }
+        }
+        unpacked.DeleteAll();
+    }
+}
+
+// Every archive that UnzipAll refuses is refused by the listing, leaving the
+// caller's list as it was, or has an entry whose data do not read.
+TEST(SZipListFiles, ArchivesUnzipAllRefusesFailToListOrToRead)
+{
+    const char* fixtures[] = {
+        "empty.zip",          "truncated.zip",           "encrypted.zip",          "bad-crc.zip",
+        "header-mismatch.zip", "local-extra-overrun.zip", "unsupported-method.zip", "hostile-dotdot.zip",
+        "hostile-folder.zip",
+    };
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        SMem archive;
+        ASSERT_TRUE(archive.LoadFile(ZipFixture(fixture).c_str()));
+        std::vector<ZIP_FILE> files(1);
+        files[0].name = "earlier";
+        if (!SZipListFiles(archive.GetBuffer(), archive.GetSize(), &files)) {
+            ASSERT_EQ(1u, files.size());
+            EXPECT_EQ("earlier", Text(files[0].name));
+            continue;
+        }
+        bool failed = false;
+        for (size_t i = 1; i < files.size(); ++i) {
+            SMem read;
+            const int code = SZipReadData(files[i].data, &read);
+            failed = failed || code != ZIP_OK;
+            if (files[i].data.stored) {
+                EXPECT_EQ(code == ZIP_OK, SZipCheckStored(files[i].data) == ZIP_OK);
+            }
+        }
+        EXPECT_TRUE(failed);
+    }
+    std::vector<ZIP_FILE> files;
+    EXPECT_FALSE(SZipListFiles(nullptr, 0, &files));
+    EXPECT_FALSE(SZipListFiles("PK\x03\x04", 4, nullptr));
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/SImage.h"
 
 #include <gtest/gtest.h>
+#include <lodepng.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +114,45 @@ TEST(SImageDecode, FixturesDecodeToTheirPixels)
         EXPECT_EQ(c.bits, image.GetBits());
         ExpectPixels(c.expected, image);
     }
+}
+
+// A PNG's image data is inflated into a buffer that starts at the size of
+// a picture without interlacing: interlaced data grow it, and data that
+// inflate past what any picture of that size needs are refused.
+TEST(SImageDecode, PngImageDataGrowsItsBufferUpToTheLimit)
+{
+    const Picture picture = fixtures::MakePattern(13, 11, true);
+    LodePNGState state;
+    lodepng_state_init(&state);
+    state.info_png.interlace_method = 1;
+    state.encoder.auto_convert = 0;
+    state.info_png.color.colortype = LCT_RGBA;
+    unsigned char* encoded = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(0u, lodepng_encode(&encoded, &size, picture.rgba.data(), 13, 11, &state));
+    lodepng_state_cleanup(&state);
+    const Bytes interlaced(encoded, encoded + size);
+    std::free(encoded);
+    SImage image;
+    ASSERT_TRUE(LoadBytes(&image, interlaced));
+    ExpectPixels(picture, image);
+
+    // 1 x 1 RGB whose image data inflate to 100000 bytes.
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const unsigned char header[13] = {0, 0, 0, 1, 0, 0, 0, 1, 8, 2, 0, 0, 0};
+    std::vector<unsigned char> zeros(100000, 0);
+    uLongf packedSize = compressBound(uLong(zeros.size()));
+    std::vector<unsigned char> packed(packedSize);
+    ASSERT_EQ(Z_OK, compress(packed.data(), &packedSize, zeros.data(), uLong(zeros.size())));
+    unsigned char* chunks = nullptr;
+    size_t chunksSize = 0;
+    ASSERT_EQ(0u, lodepng_chunk_create(&chunks, &chunksSize, 13, "IHDR", header));
+    ASSERT_EQ(0u, lodepng_chunk_create(&chunks, &chunksSize, unsigned(packedSize), "IDAT", packed.data()));
+    ASSERT_EQ(0u, lodepng_chunk_create(&chunks, &chunksSize, 0, "IEND", nullptr));
+    png.insert(png.end(), chunks, chunks + chunksSize);
+    std::free(chunks);
+    EXPECT_FALSE(LoadBytes(&image, png));
+    EXPECT_TRUE(image.IsEmpty());
 }
 
 TEST(SImageDecode, TgaOrientationFollowsTheDescriptorBit)

@@ -9,6 +9,7 @@
 #include "gui/SGuiCell.h"
 #include "platform/SGpu.h"
 #include "platform/SImage.h"
+#include "platform/SSurface.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 
@@ -439,6 +440,60 @@ TEST_F(GuiThumbnail, ImagesOutliveTheirSourceAndADeviceLoss)
     grid->AddItem(&small, "B", ID_LAST);
     grid->FreeResources();
     EXPECT_EQ(grid->GetCount(), 0);
+    EXPECT_EQ(window.m_gpu.GetSurfaceCount(), surfaces);
+}
+
+// Borrowed pictures: a tile shows the caller's image itself when it fits
+// unscaled and a scaled copy of its own otherwise; a tile gets its surface
+// when it is added in view, or else when a frame first draws it.
+TEST_F(GuiThumbnail, BorrowedImagesAreShownWithoutCopiesOnceInView)
+{
+    const int surfaces = window.m_gpu.GetSurfaceCount();
+    SImage fits;
+    SImage wide;
+    FillImage(&fits, 50, 20, 0x00FF00);
+    FillImage(&wide, 200, 60, 0xFF0000);
+    const ID a = grid->AddItem(&fits, "A", ID_LAST, THUMBNAIL_IMAGE_BORROW);
+    const ID b = grid->AddItem(&wide, "B", ID_LAST, THUMBNAIL_IMAGE_BORROW);
+    const SSurface* shown = grid->FindItem(a)->surface;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetImage(), &fits);
+    EXPECT_FALSE(shown->OwnsImage());
+    const SSurface* scaled = grid->FindItem(b)->surface;
+    ASSERT_NE(scaled, nullptr);
+    EXPECT_TRUE(scaled->OwnsImage());
+    EXPECT_EQ(scaled->GetImage()->GetWidth(), 100);
+    EXPECT_EQ(scaled->GetImage()->GetHeight(), 30);
+
+    // Rows of 64 pixels from y 4: the fourth row still starts inside the
+    // 200-pixel view, the fifth does not.
+    std::vector<ID> below;
+    for (int i = 0; i < 8; i++)
+        below.push_back(grid->AddItem(&fits, "C", ID_LAST, THUMBNAIL_IMAGE_BORROW));
+    EXPECT_NE(grid->FindItem(below[5])->surface, nullptr);
+    EXPECT_EQ(grid->FindItem(below[6])->surface, nullptr);
+    EXPECT_EQ(window.m_gpu.GetSurfaceCount(), surfaces + 8);
+
+    SImage image;
+    DrawFrame(&image);
+    EXPECT_EQ(grid->FindItem(below[6])->surface, nullptr);
+    EXPECT_EQ(RgbAt(image, 4 + 50, 4 + 30), 0x00FF00u);
+    EXPECT_EQ(RgbAt(image, 108 + 50, 4 + 30), 0xFF0000u);
+    EXPECT_EQ(RgbAt(image, 108 + 50, 4 + 10), 0x282828u) << "fitted to 100 x 30, centred";
+
+    // One row down, the fifth row is drawn: its tiles get their surfaces and
+    // keep them through a device loss.
+    grid->OnEvent(CTRL_EVENT_WHEEL, 1, 0, nullptr);
+    ASSERT_EQ(grid->m_scrollY, 64);
+    DrawFrame(nullptr);
+    ASSERT_NE(grid->FindItem(below[6])->surface, nullptr);
+    EXPECT_EQ(grid->FindItem(below[6])->surface->GetImage(), &fits);
+    window.m_gpu.SimulateDeviceLossAtNextEndDraw();
+    DrawFrame(nullptr);
+    DrawFrame(&image);
+    EXPECT_EQ(RgbAt(image, 4 + 50, 196 + 30 - 64), 0x00FF00u);
+
+    grid->RemoveItem(ID_ALL);
     EXPECT_EQ(window.m_gpu.GetSurfaceCount(), surfaces);
 }
 
