@@ -1,8 +1,5 @@
 #include "tests/gui/GuiTestSetup.h"
 
-#include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -85,90 +82,6 @@ DWORD RunChildProcess(const char* scenario)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;
-}
-
-void PumpGuiMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-namespace
-{
-void SendMouseButton(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-}
-
-// The screen point of the last pointer move the dragging thread took from
-// its queue. Moves waiting in a queue are merged into the newest, so each
-// point of a drag is set only once the one before has been taken.
-std::atomic<LONG> g_takenMoveX{0};
-std::atomic<LONG> g_takenMoveY{0};
-
-LRESULT CALLBACK RecordTakenMove(int code, WPARAM wParam, LPARAM lParam)
-{
-    const MSG* message = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && message->message == WM_MOUSEMOVE)
-    {
-        g_takenMoveX = message->pt.x;
-        g_takenMoveY = message->pt.y;
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-// Sets the pointer and waits until the dragging thread has taken the move.
-void MovePointerTaken(POINT point)
-{
-    POINT now = {};
-    GetCursorPos(&now);
-    SetCursorPos(point.x, point.y);
-    if (now.x == point.x && now.y == point.y)
-        return;
-    for (int i = 0; i < 1000 && (g_takenMoveX != point.x || g_takenMoveY != point.y); i++)
-        Sleep(5);
-}
-}  // namespace
-
-void DragWithRealMouse(SGui* window, SGuiBase* target, const std::vector<POINT>& path)
-{
-    std::atomic<bool> done(false);
-    window->m_pressedLeft = nullptr;
-    // The press comes from the thread that takes it. Wine keeps each
-    // thread's last answer of GetAsyncKeyState for up to 50 ms and a press
-    // that another thread injects does not renew it: a control that polls
-    // the button as soon as the press arrives could read it as still up and
-    // end its drag at once (seen in Wine's server trace: no key state was
-    // asked for after the press). A release stays visible either way.
-    SendMouseButton(MOUSEEVENTF_LEFTDOWN);
-    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, RecordTakenMove, nullptr, GetCurrentThreadId());
-    std::thread user([&] {
-        for (int i = 0; i < 500 && *static_cast<SGuiBase* volatile*>(&window->m_pressedLeft) != target; i++)
-            Sleep(10);
-        Sleep(100);
-        for (const POINT& point : path)
-        {
-            MovePointerTaken(point);
-            Sleep(150);
-        }
-        SendMouseButton(MOUSEEVENTF_LEFTUP);
-        done = true;
-    });
-    for (int i = 0; i < 2000 && !done; i++)
-    {
-        PumpGuiMessages();
-        Sleep(5);
-    }
-    user.join();
-    if (hook)
-        UnhookWindowsHookEx(hook);
 }
 
 ProbeCtrl::ProbeCtrl() : m_answerCode(0), m_answer(0), m_destroyed(nullptr)

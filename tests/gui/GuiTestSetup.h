@@ -7,6 +7,8 @@
 
 #include "gui/SGui.h"
 #include "gui/SGuiBase.h"
+#include "tests/gui/PumpGuiMessages.h"
+#include "tests/gui/RealMouse.h"
 
 // The toolkit's tests run with the framework started once per test process
 // (SInit at the start of the run, SExit at its end) under an application
@@ -25,16 +27,6 @@ constexpr DWORD CHILD_NOT_STARTED = 0xDEAD;
 int RunChildScenario(const char* name);
 // Runs the scenario in a child process and answers its exit code.
 DWORD RunChildProcess(const char* scenario);
-
-// Dispatches the messages waiting for this thread.
-void PumpGuiMessages();
-
-// Drags with the real left button, as a person does: presses where the
-// cursor is, then, once the window has marked target as pressed (a press can
-// take a while to arrive under load), moves through the points, each held
-// 150 ms from when this thread took the move, and releases; this thread
-// pumps meanwhile.
-void DragWithRealMouse(SGui* window, SGuiBase* target, const std::vector<POINT>& path);
 
 // One event or notification as a probe saw it.
 struct SeenEvent

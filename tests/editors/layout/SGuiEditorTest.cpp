@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <atomic>
 #include <cstdlib>
-#include <thread>
 #include <memory>
 #include <string>
 
@@ -20,6 +18,7 @@
 #include "gui/SGuiCell.h"
 #include "gui/SGuiFactory.h"
 #include "platform/SImage.h"
+#include "tests/gui/RealMouse.h"
 
 namespace
 {
@@ -644,34 +643,10 @@ TEST_F(EditorTest, ARowDraggedWithTheMouseMovesItsCell)
 
     SetCursorPos(from.x, from.y);
     PumpFor(100);
-    std::atomic<bool> done(false);
-    // Pressed on this thread, which takes the press: Wine does not renew a
-    // thread's cached button state for input that another thread injects.
-    INPUT press = {};
-    press.type = INPUT_MOUSE;
-    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    SendInput(1, &press, sizeof(press));
-    std::thread user([&] {
-        for (int i = 0; i < 300 && *static_cast<SGuiBase* volatile*>(&host->m_pressedLeft) != tree; i++)
-            Sleep(10);
-        Sleep(100);
-        for (int step = 1; step <= 4; step++)
-        {
-            SetCursorPos(from.x, from.y + (to.y - from.y) * step / 4);
-            Sleep(150);
-        }
-        INPUT release = {};
-        release.type = INPUT_MOUSE;
-        release.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(1, &release, sizeof(release));
-        done = true;
-    });
-    for (int i = 0; i < 1000 && !done; i++)
-    {
-        Pump();
-        Sleep(5);
-    }
-    user.join();
+    std::vector<POINT> path;
+    for (int step = 1; step <= 4; step++)
+        path.push_back(POINT{from.x, from.y + (to.y - from.y) * step / 4});
+    DragWithRealMouse(host.get(), tree, path, DragLoop::Messages);
     PumpFor(100);
     ASSERT_EQ(3, Root()->m_cells.GetCount());
     EXPECT_EQ(b, Root()->m_cells[0]);

@@ -160,7 +160,7 @@ TEST_F(GuiCurveTest, DraggingBetweenClosePointsMovesTheRightOne)
     MoveMouseTo(from.x, from.y);
     ASSERT_TRUE(PumpUntil([&] { return window.m_hoverCtrl == curve; }, 1000));
     g_seen.clear();
-    DragWithRealMouse(&window, curve, {POINT{to.x, to.y}});
+    DragWithRealMouse(&window, curve, {POINT{to.x, to.y}}, DragLoop::Polling);
     PumpGuiMessages();
     ASSERT_EQ(curve->m_curve.m_points.GetCount(), 4);
     // Kept 0.1 right of its left neighbour, at the pointer's height.

@@ -308,7 +308,7 @@ TEST_P(GuiTabDrag, DraggingTabOneOverTabThreeReordersAndPaintsAsItGoes)
     strip->SetCurrent(GetParam().pressCurrent ? TAB(1) : ID_NONE);
     window.selections.clear();
     strip->paints.clear();
-    DragWithRealMouse(&window, strip, {POINT{over.x, over.y}, POINT{below.x, below.y}});
+    DragWithRealMouse(&window, strip, {POINT{over.x, over.y}, POINT{below.x, below.y}}, DragLoop::Polling);
     PumpGuiMessages();
 
     EXPECT_EQ(Order(*strip), (std::vector<std::string>{"2", "3", "1", "4"}));

@@ -382,13 +382,6 @@ TEST(GuiColorPickerMouse, ADragHoldsTheCaptureAndClampsOutsideThePlane)
     // Left of the window and above it.
     VEC2 outside = {cell.x - 60, cell.y - 80};
     box.MapToScreen(&outside);
-    // Windows of tests running beside this one must not take the press.
-    SetWindowPos(box.m_hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    for (int i = 0; i < 100 && WindowFromPoint(POINT{from.x, from.y}) != box.m_hwnd; i++)
-    {
-        PumpGuiMessages();
-        Sleep(20);
-    }
     ASSERT_EQ(WindowFromPoint(POINT{from.x, from.y}), box.m_hwnd);
     SetCursorPos(from.x, from.y);
     for (int i = 0; i < 20 && box.m_hoverCtrl != picker.grid; i++)
@@ -397,7 +390,8 @@ TEST(GuiColorPickerMouse, ADragHoldsTheCaptureAndClampsOutsideThePlane)
         Sleep(10);
     }
     ASSERT_EQ(box.m_hoverCtrl, picker.grid);
-    DragWithRealMouse(&box, picker.grid, {POINT{from.x - 20, from.y + 10}, POINT{outside.x, outside.y}});
+    DragWithRealMouse(&box, picker.grid, {POINT{from.x - 20, from.y + 10}, POINT{outside.x, outside.y}},
+                      DragLoop::Messages);
     PumpGuiMessages();
     EXPECT_EQ(picker.box.m_saturation, 0);
     EXPECT_EQ(picker.box.m_value, 255);

@@ -972,7 +972,7 @@ protected:
         std::vector<POINT> screen;
         for (const VEC2& point : path)
             screen.push_back(Screen(point));
-        DragWithRealMouse(&window, list, screen);
+        DragWithRealMouse(&window, list, screen, DragLoop::Messages);
         for (int i = 0; i < 20; i++)
         {
             PumpGuiMessages();

@@ -452,7 +452,7 @@ TEST_F(GuiTextInputTest, DragBelowTheTextScrollsAndSelectsToTheLastVisibleLine)
     const POINT below = ScreenOf(VEC2{press.x, text->m_textArea.y + text->m_textArea.h + 10});
     PointAt(press);
     ASSERT_EQ(window.m_hoverCtrl, text);
-    DragWithRealMouse(&window, text, {below, below});
+    DragWithRealMouse(&window, text, {below, below}, DragLoop::Polling);
     EXPECT_GT(text->m_scrollY, 0);
     const int lastVisible = text->m_scrollY + text->GetVisibleLinesCeil() - 1;
     const STextSelection& selection = text->GetSelection();
@@ -472,7 +472,7 @@ TEST_F(GuiTextInputTest, GutterDragSelectsWholeLines)
     PointAt(press);
     ASSERT_EQ(window.m_hoverCtrl, text);
     const POINT third = ScreenOf(VEC2{1, static_cast<int>(3 * text->GetLineHeight()) + half});
-    DragWithRealMouse(&window, text, {third});
+    DragWithRealMouse(&window, text, {third}, DragLoop::Polling);
     EXPECT_EQ("1,0-3,1", SelectionRange(*text));
     EXPECT_TRUE(text->GetSelection().caretAtStart);
 }
