@@ -7,7 +7,7 @@
 
 #include "gui/SGui.h"
 #include "gui/SGuiBase.h"
-#include "tests/gui/PumpGuiMessages.h"
+#include "tests/platform/PumpGuiMessages.h"
 #include "tests/gui/RealMouse.h"
 
 // The toolkit's tests run with the framework started once per test process

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "gui/SGui.h"
-#include "tests/gui/PumpGuiMessages.h"
+#include "tests/platform/PumpGuiMessages.h"
 
 namespace
 {

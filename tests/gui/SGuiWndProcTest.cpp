@@ -12,6 +12,7 @@
 #include "gui/SGuiCell.h"
 #include "platform/SWndApp.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/platform/HeldKeys.h"
 
 namespace
 {
@@ -99,15 +100,6 @@ void SendInputMouse(DWORD flags)
     SendInput(1, &input, sizeof(input));
 }
 
-void SendInputKey(WORD key, bool up)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof(input));
-}
-
 template <class F>
 bool PumpUntil(F condition)
 {
@@ -189,37 +181,6 @@ protected:
     ProbeCtrl* b = nullptr;
 };
 
-bool AllDown(const std::vector<WORD>& keys)
-{
-    for (WORD key : keys)
-    {
-        if (!(GetAsyncKeyState(key) & 0x8000))
-            return false;
-    }
-    return true;
-}
-
-// Wine now and then resets the key state to the display's own while a
-// window is activated: a press that did not stick is sent again.
-bool PressModifiers(const std::vector<WORD>& keys)
-{
-    for (int attempt = 0; attempt < 5; attempt++)
-    {
-        for (WORD key : keys)
-        {
-            if (!(GetAsyncKeyState(key) & 0x8000))
-                SendInputKey(key, false);
-        }
-        for (int i = 0; i < 40; i++)
-        {
-            PumpGuiMessages();
-            if (AllDown(keys))
-                return true;
-            Sleep(10);
-        }
-    }
-    return false;
-}
 }  // namespace
 
 // --- Buttons ------------------------------------------------------------------------
@@ -534,18 +495,11 @@ TEST_P(WndProcShortcut, AtMostOneCommandAndTheKeyGoesOnAnyway)
     window.SetFocusCtrl(probe, false);
     g_seen.clear();
     // The modifiers are read from the real key state.
-    ASSERT_TRUE(PressModifiers(row.modifiers));
-    SendMessageA(window.m_hwnd, row.message, row.key, 1);
-    for (WORD modifier : row.modifiers)
-        SendInputKey(modifier, true);
-    PumpUntil([&] {
-        for (WORD modifier : row.modifiers)
-        {
-            if (GetAsyncKeyState(modifier) & 0x8000)
-                return false;
-        }
-        return true;
-    });
+    {
+        HeldKeys held(row.modifiers);
+        ASSERT_TRUE(held.Held());
+        SendMessageA(window.m_hwnd, row.message, row.key, 1);
+    }
     EXPECT_EQ(probe->commands, row.commands);
     bool keySeen = false;
     for (const SeenEvent& seen : g_seen)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/SModifierKeys.h"
+#include "tests/platform/HeldKeys.h"
 #include "tests/platform/PlatformTestSetup.h"
 
 namespace
@@ -121,18 +122,6 @@ TEST(Cursor, RecreatingReplacesTheCursor)
 
 // --- Modifier keys -------------------------------------------------------------
 
-void Keys(std::initializer_list<WORD> keys, bool down)
-{
-    for (WORD key : keys)
-    {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-        SendInput(1, &input, sizeof(input));
-    }
-}
-
 // The injected keys reach the asynchronous state through the input queue.
 int ModifiersSettlingOn(int expected)
 {
@@ -158,11 +147,12 @@ class ModifierKeys : public testing::TestWithParam<ModifierCase>
 TEST_P(ModifierKeys, ReportsShiftCtrlAndAltWithAltGrAsAlt)
 {
     const ModifierCase& row = GetParam();
-    for (WORD key : row.held)
-        Keys({key}, true);
-    const int keys = ModifiersSettlingOn(row.mask);
-    for (WORD key : row.held)
-        Keys({key}, false);
+    int keys = 0;
+    {
+        HeldKeys held(row.held);
+        ASSERT_TRUE(held.Held());
+        keys = ModifiersSettlingOn(row.mask);
+    }
     EXPECT_EQ(keys, row.mask);
     EXPECT_EQ(ModifiersSettlingOn(0), 0);
 }

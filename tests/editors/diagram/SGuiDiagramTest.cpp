@@ -20,6 +20,7 @@
 #include "tests/core/SentMessageWait.h"
 #include "tests/editors/diagram/FakeDiagramOwner.h"
 #include "tests/platform/GpuTestPixels.h"
+#include "tests/platform/HeldKeys.h"
 #include "tests/platform/PlatformTestSetup.h"
 
 namespace
@@ -39,25 +40,6 @@ void Key(SGuiBase* ctrl, int key)
 {
     ctrl->OnEvent(CTRL_EVENT_KEYDOWN, key, 0, nullptr);
 }
-
-// Ctrl held through the real keyboard while the object lives.
-class HoldCtrl
-{
-public:
-    HoldCtrl() { Press(0); }
-    ~HoldCtrl() { Press(KEYEVENTF_KEYUP); }
-
-private:
-    static void Press(DWORD flags)
-    {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = VK_CONTROL;
-        input.ki.dwFlags = flags;
-        SendInput(1, &input, sizeof(input));
-        Sleep(50);
-    }
-};
 
 int CountRecords(const SDiagramOwner& owner, int type)
 {
@@ -281,7 +263,8 @@ TEST_F(GuiDiagramTest, UndoDuringALinkDragKeepsTheSource)
     MoveHeld(diagram, {60, 45});
     ASSERT_EQ(diagram->m_mode, DIAGRAM_MODE_LINK);
     {
-        HoldCtrl ctrl;
+        HeldKeys ctrl({VK_CONTROL});
+        ASSERT_TRUE(ctrl.Held());
         Key(diagram, 'Z');
     }
     Tick();

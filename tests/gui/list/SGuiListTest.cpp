@@ -22,6 +22,7 @@
 #include "platform/SWndApp.h"
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
+#include "tests/platform/HeldKeys.h"
 
 namespace
 {
@@ -439,64 +440,6 @@ TEST_F(GuiList, DeleteNotifiesTheOwner)
 
 namespace
 {
-void SendInputKey(WORD key, bool up)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof(input));
-}
-
-bool KeysAre(const std::vector<WORD>& keys, bool down)
-{
-    for (WORD key : keys)
-    {
-        if (((GetAsyncKeyState(key) & 0x8000) != 0) != down)
-            return false;
-    }
-    return true;
-}
-
-// Holds modifier keys down through real input for its lifetime. Wine now
-// and then resets the key state while a window is activated: a press that
-// did not stick is sent again.
-class HeldKeys
-{
-public:
-    explicit HeldKeys(std::vector<WORD> keys) : m_keys(std::move(keys))
-    {
-        for (int attempt = 0; attempt < 5 && !KeysAre(m_keys, true); attempt++)
-        {
-            for (WORD key : m_keys)
-            {
-                if (!(GetAsyncKeyState(key) & 0x8000))
-                    SendInputKey(key, false);
-            }
-            for (int i = 0; i < 40 && !KeysAre(m_keys, true); i++)
-            {
-                PumpGuiMessages();
-                Sleep(10);
-            }
-        }
-    }
-    ~HeldKeys()
-    {
-        Sleep(20);
-        for (WORD key : m_keys)
-            SendInputKey(key, true);
-        for (int i = 0; i < 200 && !KeysAre(m_keys, false); i++)
-        {
-            PumpGuiMessages();
-            Sleep(10);
-        }
-    }
-    bool Held() const { return KeysAre(m_keys, true); }
-
-private:
-    std::vector<WORD> m_keys;
-};
-
 // The tree of the keyboard cases, every row expanded:
 //   Apple [32]
 //     Apple pie [33]
@@ -980,12 +923,11 @@ protected:
         }
     }
 
-    // A row drag with modifier keys held. Wine sets the key state back to
-    // the display's own when the pointer moves or a button goes down, so
-    // the real left button gives the list its capture, the keys go down
-    // after it, and the moves (points in control coordinates) and the
-    // release reach the list as the capture delivers them, without moving
-    // the pointer.
+    // A row drag with modifier keys held: the real left button gives the
+    // list its capture, the keys go down after it (the press is a pointer
+    // event after which Wine reads the X server's keymap again), and the
+    // moves (points in control coordinates) and the release reach the list
+    // as the capture delivers them, without moving the pointer.
     void DragHolding(ID row, const std::vector<VEC2>& path, const std::vector<WORD>& keys)
     {
         const POINT start = Screen(Middle(HitOf(row)->cellRect));

@@ -14,6 +14,7 @@
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/gui/menu/MenuTestInput.h"
 #include "tests/gui/text/TextTestSupport.h"
+#include "tests/platform/HeldKeys.h"
 
 namespace
 {
@@ -30,45 +31,6 @@ std::vector<std::string> Notifications()
     }
     return seen;
 }
-
-void SendKey(WORD key, bool down)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof(input));
-}
-
-// Holds a modifier key for the scope (the caller holds the desktop input
-// lock), once the asynchronous key state shows it.
-class HeldKey
-{
-public:
-    HeldKey(WORD key, int modifier) : m_key(key), m_modifier(modifier)
-    {
-        SendKey(key, true);
-        Wait(true);
-    }
-    ~HeldKey()
-    {
-        SendKey(m_key, false);
-        Wait(false);
-    }
-    bool Held() const { return (SGetModifierKeys() & m_modifier) != 0; }
-
-private:
-    void Wait(bool down) const
-    {
-        for (int i = 0; i < 200 && Held() != down; i++)
-        {
-            PumpGuiMessages();
-            Sleep(10);
-        }
-    }
-    WORD m_key;
-    int m_modifier;
-};
 
 // A shown window at (100, 100) whose whole client (300 x 160) is one editor.
 class GuiTextInputTest : public testing::Test
@@ -196,7 +158,7 @@ TEST_F(GuiTextInputTest, TabKeysKeepTheirUndoRecordsTrue)
     text->SetSelectionRaw(0, 0, 2, 1, -1);
     g_seen.clear();
     {
-        HeldKey shift(VK_SHIFT, MODIFIER_SHIFT);
+        HeldKeys shift({VK_SHIFT});
         ASSERT_TRUE(shift.Held());
         Send(CTRL_EVENT_KEYDOWN, VK_TAB);
     }
@@ -211,7 +173,7 @@ TEST_F(GuiTextInputTest, CtrlEnterWithTheBreakTag)
     text->SetTextOption(static_cast<uint32_t>(TEXT_OPTION_BRTAG));
     text->SetText("");
     {
-        HeldKey ctrl(VK_CONTROL, MODIFIER_CTRL);
+        HeldKeys ctrl({VK_CONTROL});
         ASSERT_TRUE(ctrl.Held());
         Send(CTRL_EVENT_KEYDOWN, VK_RETURN);
         // Its character is not typed again.
@@ -229,7 +191,7 @@ TEST_F(GuiTextInputTest, CtrlEnterWithTheBreakTag)
     text->SetText("");
     g_seen.clear();
     {
-        HeldKey ctrl(VK_CONTROL, MODIFIER_CTRL);
+        HeldKeys ctrl({VK_CONTROL});
         Send(CTRL_EVENT_KEYDOWN, VK_RETURN);
     }
     EXPECT_EQ("<br>", Lines(*text));

@@ -20,6 +20,7 @@
 #include "tests/gui/GuiLayoutTestSupport.h"
 #include "tests/gui/GuiTestSetup.h"
 #include "tests/gui/text/TextTestSupport.h"
+#include "tests/platform/HeldKeys.h"
 
 namespace
 {
@@ -762,32 +763,6 @@ TEST(GuiTextDraw, GutterShowsNumbersAndMarksRowsBelowTheText)
     EXPECT_EQ(0, InkIn(image, REC2{0, 2 * h + 1, text->m_gutter.w, h - 2}, 0x00AA00));
 }
 
-namespace
-{
-void SendShift(bool down)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = VK_SHIFT;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &input, sizeof(input));
-}
-
-// Pumps the window's messages until the Shift state is as asked, two seconds
-// at most.
-bool WaitForShift(bool down)
-{
-    for (int i = 0; i < 200; i++)
-    {
-        PumpGuiMessages();
-        if (((GetKeyState(VK_SHIFT) & 0x8000) != 0) == down)
-            return true;
-        Sleep(10);
-    }
-    return false;
-}
-}  // namespace
-
 TEST(GuiTextKeys, DeleteWithShiftHeldTakesTheWholeCaretLine)
 {
     ProbeGui window;
@@ -804,12 +779,11 @@ TEST(GuiTextKeys, DeleteWithShiftHeldTakesTheWholeCaretLine)
     text->Delete();
     EXPECT_EQ("ac|def", Lines(*text));
 
-    SendShift(true);
-    Sleep(50);
-    ASSERT_TRUE(WaitForShift(true));
-    text->Delete();
-    SendShift(false);
-    EXPECT_TRUE(WaitForShift(false));
+    {
+        HeldKeys shift({VK_SHIFT});
+        ASSERT_TRUE(shift.Held());
+        text->Delete();
+    }
     EXPECT_EQ("def", Lines(*text));
     text->Undo();
     EXPECT_EQ("ac|def", Lines(*text));
