@@ -235,8 +235,10 @@ def find_client(build):
 
 def grab_screen():
     """The root window as (width, height, rows of RGB bytes)."""
-    data = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True,
-                          check=True).stdout
+    result = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True)
+    check(result.returncode == 0, "xwd on %s failed (exit %s): %s" % (
+        os.environ["DISPLAY"], result.returncode, result.stderr.decode("latin-1").strip()))
+    data = result.stdout
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
