@@ -147,13 +147,24 @@ int64_t SGui::DoModal(ID focusId, const char* placementKey, SModalCallback callb
     m_modal = false;
     OnEvent(GUI_EVENT_MODAL_END, m_modalResult, 0, nullptr);
 
+    SArray<SGui*> enabled;
     SRegistryEnter(&g_guiMapLock);
     for (int i = 0; i < disabled.GetCount(); i++)
     {
         if (IsStillRegistered(disabledHandles[i], disabled[i]))
+        {
             disabled[i]->SetDisabled(false);
+            enabled.Add(disabled[i]);
+        }
     }
     SRegistryLeave(&g_guiMapLock);
+    // Drawn enabled now, before the caller goes on: a caller that works on
+    // (or waits) after the dialog would leave them dimmed meanwhile. And the
+    // caller usually destroys the dialog next: under Wine, Direct3D keeps a
+    // pointer to the swap chain it drew to last, which must not be the
+    // dialog's when that one is released (Wine reads it again later, freed).
+    for (SGui* window : enabled)
+        window->Redraw();
 
     if (focused && IsStillRegistered(focusHwnd, focusWindow))
     {

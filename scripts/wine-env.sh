@@ -76,27 +76,22 @@ cleanup() {
 desktop_prefixes=()
 trap cleanup EXIT
 
-# Starts Xvfb on a free display: the first number from 90 up without a lock
-# file whose server starts. Sets started_display (":N") and started_pid.
+# Starts Xvfb on a free display. The server picks the number itself and says
+# which once it listens there (-displayfd): it claims the number atomically,
+# whereas a number picked here from the lock files could be picked by another
+# start at the same moment, and the loser's Xvfb only exits after both took
+# the winner's display for theirs. Sets started_display (":N") and started_pid.
 start_xvfb() {
-  local display=90
-  while :; do
-    if [ ! -e "/tmp/.X$display-lock" ] && [ ! -e "/tmp/.X11-unix/X$display" ]; then
-      Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-      started_pid=$!
-      for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
-        kill -0 "$started_pid" 2>/dev/null || break
-        sleep 0.1
-      done
-      if [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$started_pid" 2>/dev/null; then
-        started_display=":$display"
-        return 0
-      fi
-    fi
-    display=$((display + 1))
-    [ $display -lt 400 ] || { echo "wine-env: no free X display" >&2; exit 1; }
-  done
+  local fifo_dir number=
+  fifo_dir=$(mktemp -d)
+  mkfifo "$fifo_dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$fifo_dir/display" >/dev/null 2>&1 &
+  started_pid=$!
+  # A line once it listens; the end of the file if it could not start.
+  read -r number < "$fifo_dir/display" || true
+  rm -rf "$fifo_dir"
+  [ -n "$number" ] || { echo "wine-env: Xvfb did not start" >&2; exit 1; }
+  started_display=":$number"
 }
 
 if [ -n "${KANDREL_DISPLAY:-}" ]; then
@@ -137,6 +132,13 @@ managed=Y
 if [ "$(cat "$WINEPREFIX/.kandrel-managed" 2>/dev/null)" != "$managed" ]; then
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f >/dev/null 2>&1 &&
     echo "$managed" > "$WINEPREFIX/.kandrel-managed"
+fi
+# A program that crashes ends, with Wine's report of the fault in its error
+# output, instead of waiting behind Wine's crash dialog for a click that never
+# comes (alive, it keeps its windows, files and single-instance name).
+if [ ! -f "$WINEPREFIX/.kandrel-no-crash-dialog" ]; then
+  wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 &&
+    touch "$WINEPREFIX/.kandrel-no-crash-dialog"
 fi
 
 # The test CA, trusted inside the prefix (the service starts further down).

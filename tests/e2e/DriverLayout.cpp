@@ -180,3 +180,10 @@ std::vector<REC2> SDriverTiles(const DRIVER_GRID& settings, int headerHeight, in
     }
     return tiles;
 }
+
+int SDriverAbsolute(int pixel, int extent)
+{
+    if (extent <= 0)
+        return 0;
+    return static_cast<int>((static_cast<int64_t>(pixel) * 65536 + extent - 1) / extent);
+}

@@ -52,3 +52,8 @@ struct DRIVER_SECTION
 // header rows take headerHeight. Tiles below the visible height are given too.
 std::vector<REC2> SDriverTiles(const DRIVER_GRID& grid, int headerHeight, int width,
                                const std::vector<DRIVER_SECTION>& sections);
+
+// The normalised coordinate (0 to 65535 over the screen's extent) of a screen
+// pixel for an absolute mouse event: the smallest one that the system maps
+// back to that pixel (it takes coordinate * extent / 65536, rounded down).
+int SDriverAbsolute(int pixel, int extent);

@@ -103,4 +103,20 @@ TEST(DriverLayout, PlacesTilesBelowTheirSectionHeaders)
     EXPECT_EQ(tiles[4].x, 4);
     EXPECT_EQ(tiles[4].y, 28 + 354 + 24 + 354);
 }
+
+// Every pixel of the screens the tests use, and of a narrow and a very wide
+// one, comes back as itself through the system's mapping of absolute mouse
+// coordinates; the screen's far edge stays inside the 16-bit range.
+TEST(DriverLayout, AbsoluteMouseCoordinatesMapBackToTheirPixel)
+{
+    for (int extent : {1, 7, 800, 1280, 1920, 65536})
+    {
+        for (int pixel = 0; pixel < extent; pixel++)
+        {
+            const int64_t normalised = SDriverAbsolute(pixel, extent);
+            ASSERT_LE(normalised, 65535) << pixel << " of " << extent;
+            ASSERT_EQ(normalised * extent / 65536, pixel) << pixel << " of " << extent;
+        }
+    }
+}
 }  // namespace

@@ -17,6 +17,9 @@ The service, the served scenario, the per-user folder and the second start go
 through scripts/demo.sh with KANDREL_BUILD_DIR=DIR, as a person would use them.
 With --tour every step of "main" saves a screenshot cropped to the client's
 window in OUTDIR and prints one line. Exit code 0 when every check held.
+Beside the demo's files the run leaves journey-JOURNEYS.log (every driver
+command with its answer, every demo.sh command and wait) and the output of
+each client it started (client-JOURNEYS-N.out).
 """
 import argparse
 import json
@@ -64,8 +67,17 @@ class Client:
                 if name.endswith(".png"):
                     os.remove(os.path.join(self.tour, name))
         self.processes = []
+        self.clients_started = 0
         self.user_folder = None
         self.step_number = 0
+        # What the journey did and saw, one line each, for a failure's reader.
+        self.tag = "-".join(args.journeys)
+        self.log_path = os.path.join(self.demo, "journey-%s.log" % self.tag)
+        self.log_file = open(self.log_path, "w")
+
+    def log(self, text):
+        self.log_file.write("%s %s\n" % (time.strftime("%H:%M:%S"), text))
+        self.log_file.flush()
 
     # --- tools ----------------------------------------------------------------
 
@@ -77,19 +89,27 @@ class Client:
                                     stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, timeout=120)
             out.seek(0)
             text = out.read()
+        self.log("demo.sh %s -> exit %s: %s" % (" ".join(command), result.returncode, text.strip()))
         check(result.returncode == 0, "demo.sh %s failed: %s" % (" ".join(command), text))
         return text
 
     def drive(self, *command, expect_ok=True):
         # The answer goes through a file: a Wine process that the driver's
         # start brings up (the desktop, the tray) would keep a pipe open.
-        with tempfile.TemporaryFile("w+") as out:
+        started = time.monotonic()
+        with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as errors:
             result = subprocess.run(["wine", self.driver] + [str(c) for c in command], stdout=out,
-                                    stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, timeout=120)
+                                    stderr=errors, stdin=subprocess.DEVNULL, timeout=120)
             out.seek(0)
             text = out.read()
+            errors.seek(0)
+            error_text = errors.read()
         lines = [line for line in text.splitlines() if line.startswith("{")]
-        answer = json.loads(lines[-1]) if lines else {"error": "no answer: " + text}
+        answer = json.loads(lines[-1]) if lines else {"error": "no answer (exit %s): %s%s" % (
+            result.returncode, text, error_text.strip())}
+        self.log("driver %s -> exit %s after %.1fs: %s%s" % (
+            " ".join(map(str, command)), result.returncode, time.monotonic() - started, text.strip(),
+            ("\n    stderr: " + error_text.strip().replace("\n", "\n    ")) if error_text.strip() else ""))
         if expect_ok:
             check(result.returncode == 0, "driver %s: %s" % (" ".join(map(str, command)), answer.get("error", answer)))
         return answer
@@ -100,9 +120,14 @@ class Client:
 
     def start_client(self):
         environment = dict(os.environ, KANDREL_SERVICE_HOST="localhost:" + self.port())
-        process = subprocess.Popen(["wine", self.exe], env=environment, cwd=self.demo, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        # Its output (Wine's report of a crash among it) goes to a file of its own.
+        self.clients_started += 1
+        output = os.path.join(self.demo, "client-%s-%d.out" % (self.tag, self.clients_started))
+        with open(output, "w") as output_file:
+            process = subprocess.Popen(["wine", self.exe], env=environment, cwd=self.demo, stdout=output_file,
+                                       stderr=subprocess.STDOUT)
         self.processes.append(process)
+        self.log("client started (pid %s), its output in %s" % (process.pid, output))
         return process
 
     def stop_clients(self):
@@ -145,6 +170,7 @@ class Client:
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if condition():
+                self.log("%s after %.1fs" % (what, timeout - (deadline - time.monotonic())))
                 return
             time.sleep(0.1)
         raise JourneyFailed("timed out after %ss waiting for %s" % (timeout, what))
@@ -194,6 +220,7 @@ class Client:
     def step(self, name, text, rect=None):
         self.step_number += 1
         self.shot(name, rect)
+        self.log("step %d: %s" % (self.step_number, text))
         print("%2d. %s  [%s]" % (self.step_number, text, os.path.join(self.shots, name)), flush=True)
 
 
@@ -208,8 +235,10 @@ def find_client(build):
 
 def grab_screen():
     """The root window as (width, height, rows of RGB bytes)."""
-    data = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True,
-                          check=True).stdout
+    result = subprocess.run(["xwd", "-root", "-silent", "-display", os.environ["DISPLAY"]], capture_output=True)
+    check(result.returncode == 0, "xwd on %s failed (exit %s): %s" % (
+        os.environ["DISPLAY"], result.returncode, result.stderr.decode("latin-1").strip()))
+    data = result.stdout
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
@@ -538,10 +567,14 @@ def main(argv=None):
     status = 0
     for name in args.journeys:
         try:
+            client.log("journey %s started" % name)
             JOURNEYS[name](client)
+            client.log("journey %s passed" % name)
             print("journey %s: passed" % name, flush=True)
         except Exception as failure:  # every failure is the journey's, reported with a screenshot
-            print("journey %s: FAILED: %s" % (name, failure), file=sys.stderr, flush=True)
+            client.log("journey %s FAILED: %s" % (name, failure))
+            print("journey %s: FAILED: %s (what it did and saw: %s)" % (name, failure, client.log_path),
+                  file=sys.stderr, flush=True)
             try:
                 client.shot("failed-%s.png" % name)
             except Exception:  # the screenshot is only a help

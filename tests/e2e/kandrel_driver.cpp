@@ -25,8 +25,9 @@
 //   close-class CLASS          asks every top-level window of that class to close (WM_CLOSE)
 //   windows                    every visible top-level window: class, caption, rectangle
 //
-// Input goes through SetCursorPos and SendInput with a pause between press and
-// release; the journeys run on a display of their own.
+// Input goes through SendInput, every mouse event with its own screen point,
+// with a pause between press and release; the journeys run on a display of
+// their own.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -203,36 +204,40 @@ void DescribeMain(HWND main)
 
 // --- Input ----------------------------------------------------------------------
 
-void MoveTo(int x, int y)
-{
-    SetCursorPos(x, y);
-    INPUT move = {};
-    move.type = INPUT_MOUSE;
-    move.mi.dwFlags = MOUSEEVENTF_MOVE;
-    SendInput(1, &move, sizeof move);
-    Sleep(80);
-}
-
-void Button(DWORD flags)
+// Every mouse event carries its own point. Under Wine the cursor is also set
+// by the X server's pointer events, which each program turns into moves when
+// it next reads its X queue: a client busy for a moment (a window mapped under
+// the pointer, a warp it saw late) moves the cursor back to where the pointer
+// was after this driver placed it, and a button event without a point would
+// then press there.
+void Mouse(DWORD flags, int x, int y)
 {
     INPUT input = {};
     input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
+    input.mi.dx = SDriverAbsolute(x, GetSystemMetrics(SM_CXSCREEN));
+    input.mi.dy = SDriverAbsolute(y, GetSystemMetrics(SM_CYSCREEN));
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &input, sizeof input);
+}
+
+void MoveTo(int x, int y)
+{
+    Mouse(0, x, y);
+    Sleep(80);
 }
 
 void ClickAt(int x, int y, bool twice)
 {
     MoveTo(x, y);
-    Button(MOUSEEVENTF_LEFTDOWN);
+    Mouse(MOUSEEVENTF_LEFTDOWN, x, y);
     Sleep(twice ? 40 : PRESS_PAUSE_MS);
-    Button(MOUSEEVENTF_LEFTUP);
+    Mouse(MOUSEEVENTF_LEFTUP, x, y);
     if (twice)
     {
         Sleep(40);
-        Button(MOUSEEVENTF_LEFTDOWN);
+        Mouse(MOUSEEVENTF_LEFTDOWN, x, y);
         Sleep(40);
-        Button(MOUSEEVENTF_LEFTUP);
+        Mouse(MOUSEEVENTF_LEFTUP, x, y);
     }
     Sleep(120);
 }
@@ -555,12 +560,12 @@ int DragCaption(HWND main, int dx, int dy)
     if (hit != HTCAPTION)
         return Fail("the frame does not answer HTCAPTION on the caption (" + std::to_string(hit) + ")");
     MoveTo(x, y);
-    Button(MOUSEEVENTF_LEFTDOWN);
+    Mouse(MOUSEEVENTF_LEFTDOWN, x, y);
     Sleep(PRESS_PAUSE_MS);
     const int steps = 10;
     for (int i = 1; i <= steps; i++)
         MoveTo(x + dx * i / steps, y + dy * i / steps);
-    Button(MOUSEEVENTF_LEFTUP);
+    Mouse(MOUSEEVENTF_LEFTUP, x + dx, y + dy);
     Sleep(200);
     Field("rect", Rect(WindowRect(main)));
     return Finish(0);

@@ -11,9 +11,12 @@ BUILD=$(cd "$1" && pwd); shift
 E2E="$BUILD/e2e"
 DEMO="$E2E/win/demo"
 
-# Nothing of the runner's Wine environment or test service carries over.
+# Nothing of the runner's Wine environment or test service carries over: nor
+# its desktops, which the journeys' environment would otherwise copy from the
+# demo's prefix, each with an Xvfb and a wineserver that nothing uses.
 unset WINEPREFIX WINESERVER DISPLAY KANDREL_DISPLAY KANDREL_TEST_HTTPS_PORT KANDREL_TEST_HTTPS_ROOT \
-  KANDREL_TEST_HTTPS_LOG KANDREL_SERVICE_HOST
+  KANDREL_TEST_HTTPS_LOG KANDREL_SERVICE_HOST KANDREL_DESKTOPS KANDREL_DESKTOPS_DIR KANDREL_DESKTOPS_SPEC \
+  KANDREL_AUDIO
 
 mkdir -p "$DEMO/sample_product"
 cp -p "$BUILD/demo/sample_product/kandrel_sample_product.exe" "$DEMO/sample_product/"

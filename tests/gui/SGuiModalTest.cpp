@@ -386,6 +386,36 @@ TEST(GuiModal, DisabledParentIgnoresClicksAndHitTestsNowhereUntilTheLoopEnds)
     g_seen.clear();
 }
 
+// The owner is drawn enabled before the loop returns, with no message read
+// in between: the caller may destroy the dialog or go on working next, and
+// the owner must not wait for its queue to show itself without the veil.
+TEST(GuiModal, OwnerIsDrawnEnabledBeforeTheLoopReturns)
+{
+    ProbeGui parent;
+    CreateShown(&parent, nullptr);
+    ProbeCtrl* ctrl = AddProbe(&parent);
+    ctrl->m_option |= CTRL_OPTION_DRAW;
+    parent.UpdateLayout(nullptr, nullptr);
+    PumpGuiMessages();
+    ModalGui dialog;
+    MakeDialog(&dialog, parent.m_hwnd);
+    dialog.m_steps = {[&] { dialog.EndModal(0); }};
+    dialog.PostStep(0);
+    g_seen.clear();
+    dialog.DoModal(0, nullptr, nullptr);
+
+    bool ended = false;
+    bool drawnAfter = false;
+    for (const SeenEvent& seen : g_seen)
+    {
+        ended = ended || (seen.sender == &dialog && seen.code == GUI_EVENT_MODAL_END);
+        drawnAfter = drawnAfter || (ended && seen.sender == ctrl && seen.code == GUI_NOTIFY_DRAW);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(drawnAfter);
+    EXPECT_FALSE(parent.m_disabled);
+}
+
 TEST(GuiModal, ParentDeletedDuringTheLoopIsNotTouched)
 {
     KeptGui* parent = new KeptGui;
