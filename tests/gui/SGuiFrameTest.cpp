@@ -95,8 +95,10 @@ protected:
 
     ProbeGui window;
 };
-}  // namespace
 
+// Local to this file: another test file of the program has a HitCase of its
+// own, and two definitions under one name break the program in ways the
+// optimiser decides (built at -O1 it hung registering the table's rows).
 struct HitCase
 {
     uint64_t style;
@@ -108,6 +110,7 @@ struct HitCase
 class FrameHit : public FrameTest, public testing::WithParamInterface<HitCase>
 {
 };
+}  // namespace
 
 TEST_P(FrameHit, RestoredWindow)
 {
@@ -144,9 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
                     HitCase{STYLE_DIALOG, 285, 10, HTCAPTION}, HitCase{STYLE_DIALOG, 303, 10, HTCLOSE},
                     HitCase{STYLE_DIALOG, 305, 10, HTBORDER}, HitCase{STYLE_DIALOG, 150, 224, HTBORDER}));
 
+namespace
+{
 class FrameHitMaximised : public FrameTest, public testing::WithParamInterface<HitCase>
 {
 };
+}  // namespace
 
 TEST_P(FrameHitMaximised, NoEdgesAndTheCaptionAtTheTop)
 {

@@ -519,6 +519,8 @@ TEST(ListModelDelete, DeletionDropsHitRecordsAndAHoverOnTheRow)
 
 // --- Hit testing ---------------------------------------------------------------------------------
 
+namespace
+{
 struct HitCase
 {
     VEC2 point;
@@ -530,6 +532,7 @@ struct HitCase
 class ListModelHitTest : public testing::TestWithParam<HitCase>
 {
 };
+}  // namespace
 
 // Two cells of one row (pitch 21, h 20): the first from x 0 to 99 with a
 // check box, an expand icon, two icons, a value area and a reset button; the
