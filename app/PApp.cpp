@@ -60,7 +60,7 @@ constexpr int KEY_ENTER = 13;
 PApp::PApp()
     : TOOL_PLAY(nullptr), TOOL_DETAILS(nullptr), TOOL_INSTALL(nullptr), TOOL_UNINSTALL(nullptr),
       TOOL_LOCATION(nullptr), TOOL_HIDE(nullptr), TOOL_DOWNLOAD(nullptr), APPS(nullptr), clientCurrent(false),
-      initWorker(new PThreadInit)
+      initWorker(new PThreadInit), hiddenFrameDrawn(false)
 {
     data.pathExists = PPathExists;
     data.runParallel = PRunParallel;
@@ -357,7 +357,16 @@ void PApp::LoadCatalogue()
         png.Seek(0);
         hasBadge = badge.Load(&png);
     }
-    data.LoadThumbnails(hasBadge ? &badge : nullptr);
+    // The hidden window draws its first frame while the workers decode: the
+    // renderer's first present sets up its drawing (under Wine most of a cold
+    // start's first paint), which then overlaps the decoding instead of
+    // following it. The window is shown and painted whole afterwards.
+    data.LoadThumbnails(hasBadge ? &badge : nullptr, [this] {
+        if (!hiddenFrameDrawn && m_hwnd && !m_visible) {
+            hiddenFrameDrawn = true;
+            Paint();
+        }
+    });
     RefreshList();
     UpdateToolbar();
     Invalidate();

@@ -85,6 +85,10 @@ public:
     std::unique_ptr<PThreadInit> initWorker;
 
 private:
+    // The window's first frame, drawn hidden while the first thumbnails
+    // decode (see LoadCatalogue).
+    bool hiddenFrameDrawn;
+
     void OnLayout();
     void OnWorker(int code);
     void OnActivate();

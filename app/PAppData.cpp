@@ -259,21 +259,26 @@ std::vector<PAPP_SECTION> PAPP_DATA::BuildGrid()
     return sections;
 }
 
-int PAPP_DATA::LoadThumbnails(const SImage* badge)
+int PAPP_DATA::LoadThumbnails(const SImage* badge, const std::function<void()>& alongside)
 {
     DeleteThumbnails();
     SMem archive;
     std::vector<ZIP_FILE> entries;
-    if (!archive.LoadFile(dbZipPath) || !SZipListFiles(archive.GetBuffer(), archive.GetSize(), &entries))
+    if (!archive.LoadFile(dbZipPath) || !SZipListFiles(archive.GetBuffer(), archive.GetSize(), &entries)) {
+        if (alongside)
+            alongside();
         return 0;
+    }
     // Each entry is unpacked, decoded and badged on whichever thread takes
     // it, into its own slot; the maps are filled afterwards in archive order.
     const int count = static_cast<int>(entries.size());
     std::vector<DECODED_THUMBNAIL> decoded(static_cast<size_t>(count));
     const std::function<void(int)> decode = [&](int i) { decoded[i] = DecodeThumbnail(entries[i].data, badge); };
     if (runParallel) {
-        runParallel(count, decode);
+        runParallel(count, decode, alongside);
     } else {
+        if (alongside)
+            alongside();
         for (int i = 0; i < count; ++i)
             decode(i);
     }

@@ -42,9 +42,11 @@ struct PAPP_SECTION
 typedef bool (*PPathProbe)(const char* path);
 
 // Calls job(i) once for every i in [0, count), in any order and on any
-// threads, and returns when every call has returned. The Windows build's
-// runner is PRunParallel; without one the jobs run in order on the caller.
-typedef void (*PParallelRunner)(int count, const std::function<void(int)>& job);
+// threads, and alongside (when given) once on the calling thread meanwhile;
+// returns when every call has returned. The Windows build's runner is
+// PRunParallel; without one the caller runs alongside, then the jobs in order.
+typedef void (*PParallelRunner)(int count, const std::function<void(int)>& job,
+                                const std::function<void()>& alongside);
 
 // The main window's catalogue model: the per-user paths, the parsed db.jsn and
 // user.jsn, the thumbnails and the maps between them. Used on the GUI thread
@@ -139,8 +141,9 @@ struct PAPP_DATA
     // corner (4 pixels in) when a badge is given. The entries are decoded
     // and badged through runParallel and kept in archive order, so the first
     // entry of a key wins. A missing or broken archive leaves no thumbnails.
-    // Returns how many products got one.
-    int LoadThumbnails(const SImage* badge);
+    // alongside, when given, runs once on the calling thread while the
+    // entries decode. Returns how many products got one.
+    int LoadThumbnails(const SImage* badge, const std::function<void()>& alongside = nullptr);
     // Adds a decoded thumbnail and its badged copy under the key of the
     // archive entry's name. When the key is taken, both images are deleted
     // and false returned. The maps own what they keep.
@@ -159,7 +162,7 @@ private:
 bool PPathExists(const char* path);
 // The Windows runner: a worker pool with a thread per processor that the
 // process may run on.
-void PRunParallel(int count, const std::function<void(int)>& job);
+void PRunParallel(int count, const std::function<void(int)>& job, const std::function<void()>& alongside);
 // The application-data folder from the shell with a final backslash, or empty
 // when the shell cannot give it.
 SString PAppDataBase();

@@ -20,10 +20,10 @@ bool PPathExists(const char* path)
     return path && *path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-void PRunParallel(int count, const std::function<void(int)>& job)
+void PRunParallel(int count, const std::function<void(int)>& job, const std::function<void()>& alongside)
 {
     SWorkerPool pool;
-    pool.Run(count, job);
+    pool.Run(count, job, alongside);
 }
 
 SString PAppDataBase()

@@ -74,17 +74,23 @@ bool SWorkerPool::RunNext()
     return true;
 }
 
-void SWorkerPool::Run(int count, const std::function<void(int)>& job)
+void SWorkerPool::Run(int count, const std::function<void(int)>& job, const std::function<void()>& alongside)
 {
-    if (count <= 0)
+    if (count <= 0) {
+        if (alongside)
+            alongside();
         return;
+    }
     // Set before any worker starts (thread creation orders the writes).
     m_job = &job;
     m_count = count;
     m_next.store(0, std::memory_order_relaxed);
-    const size_t helpers = std::min(m_workers.size(), static_cast<size_t>(count - 1));
+    // A caller busy with other work leaves one more index to a worker.
+    const size_t helpers = std::min(m_workers.size(), static_cast<size_t>(alongside ? count : count - 1));
     for (size_t i = 0; i < helpers; ++i)
         m_workers[i]->Start();
+    if (alongside)
+        alongside();
     while (RunNext()) {
     }
     // Every index is taken: the workers finish the ones they hold and end.

@@ -25,8 +25,11 @@ public:
     int GetThreadCount() const { return static_cast<int>(m_workers.size()) + 1; }
     // Calls job(i) once for every i in [0, count) and returns when every call
     // has returned. Workers start only while there are indexes for them; one
-    // that cannot be started leaves its share to the others.
-    void Run(int count, const std::function<void(int)>& job);
+    // that cannot be started leaves its share to the others. alongside, when
+    // given, runs once on the calling thread while the workers take the
+    // first indexes (even when there are none); the caller then takes its
+    // share of what is left.
+    void Run(int count, const std::function<void(int)>& job, const std::function<void()>& alongside = nullptr);
 
     // The processors the process may run on (its affinity mask), at least 1.
     static int GetProcessorCount();

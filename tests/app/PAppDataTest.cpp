@@ -387,11 +387,16 @@ TEST_F(PAppDataTest, ThumbnailsFromTheArchive)
     EXPECT_TRUE(data.thumbsBadged.IsEmpty());
 }
 
-// A runner that runs the jobs last to first, as a pool may finish them.
+// A runner that runs the caller's work (recorded as -1), then the jobs last
+// to first, as a pool may finish them.
 std::vector<int> g_jobsRun;
 
-void RunBackwards(int count, const std::function<void(int)>& job)
+void RunBackwards(int count, const std::function<void(int)>& job, const std::function<void()>& alongside)
 {
+    if (alongside) {
+        g_jobsRun.push_back(-1);
+        alongside();
+    }
     for (int i = count - 1; i >= 0; --i) {
         g_jobsRun.push_back(i);
         job(i);
@@ -410,6 +415,11 @@ TEST_F(PAppDataTest, ThumbnailsKeepTheArchiveOrderWhateverOrderTheyDecodeIn)
     data.runParallel = RunBackwards;
     EXPECT_EQ(2, data.LoadThumbnails(nullptr));
     EXPECT_EQ((std::vector<int>{3, 2, 1, 0}), g_jobsRun);
+    g_jobsRun.clear();
+    int alongsideCalls = 0;
+    EXPECT_EQ(2, data.LoadThumbnails(nullptr, [&] { ++alongsideCalls; }));
+    EXPECT_EQ((std::vector<int>{-1, 3, 2, 1, 0}), g_jobsRun) << "the caller's work goes to the runner";
+    EXPECT_EQ(1, alongsideCalls);
     SImage* plain = nullptr;
     ASSERT_TRUE(data.thumbs.Get("ORBIT001", &plain));
     EXPECT_EQ(10, plain->GetPixels()[0]) << "the first entry of a key wins";
@@ -432,6 +442,29 @@ TEST_F(PAppDataTest, AnEntryThatDoesNotUnpackLeavesNoThumbnails)
     EXPECT_EQ(0, data.LoadThumbnails(nullptr));
     EXPECT_TRUE(data.thumbs.IsEmpty());
     EXPECT_TRUE(data.thumbsBadged.IsEmpty());
+}
+
+// The caller's work (the main window draws its first frame there) runs once
+// on every path: with or without a runner, with or without an archive.
+TEST_F(PAppDataTest, TheCallersWorkRunsOnceWhateverTheArchive)
+{
+    TempFile archive(".zip");
+    archive.Write(StoredZip({{"ORBIT001.png", Png(20, 10, 10)}}));
+    const struct
+    {
+        PParallelRunner runner;
+        bool archiveThere;
+        int thumbnails;
+    } cases[] = {{nullptr, true, 1}, {nullptr, false, 0}, {RunBackwards, true, 1}, {RunBackwards, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.runner ? "runner, " : "no runner, ")
+                                        << (c.archiveThere ? "archive" : "no archive"));
+        data.runParallel = c.runner;
+        data.dbZipPath = c.archiveThere ? SString(archive.Path()) : SString(archive.Path()) + ".missing";
+        int alongsideCalls = 0;
+        EXPECT_EQ(c.thumbnails, data.LoadThumbnails(nullptr, [&] { ++alongsideCalls; }));
+        EXPECT_EQ(1, alongsideCalls);
+    }
 }
 
 }  // namespace

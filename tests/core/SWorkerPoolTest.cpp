@@ -77,4 +77,42 @@ TEST(SWorkerPool, JobsRunOnSeveralThreadsAtOnce)
     EXPECT_EQ(1u, threads.count(GetCurrentThreadId())) << "the caller takes its share";
 }
 
+// The caller's own work runs while the workers decode: it sees a job end on
+// another thread before it returns, and runs once even with no jobs at all.
+TEST(SWorkerPool, AlongsideRunsOnTheCallerWhileTheWorkersTakeTheJobs)
+{
+    SWorkerPool pool(2);
+    for (const int count : {0, 1, 6}) {
+        SCOPED_TRACE(testing::Message() << count << " indexes");
+        HANDLE jobEnded = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ASSERT_NE(nullptr, jobEnded);
+        std::vector<std::atomic<int>> calls(count);
+        for (std::atomic<int>& call : calls)
+            call.store(0);
+        int alongsideCalls = 0;
+        bool sawAWorkerJob = false;
+        std::atomic<DWORD> alongsideThread(0);
+        pool.Run(
+            count,
+            [&](int index) {
+                calls[index].fetch_add(1);
+                if (GetCurrentThreadId() != alongsideThread)
+                    SetEvent(jobEnded);
+            },
+            [&] {
+                alongsideThread = GetCurrentThreadId();
+                ++alongsideCalls;
+                // A guard against a hang, not a measure: a worker takes the
+                // first index at once.
+                sawAWorkerJob = count > 0 && WaitForSingleObject(jobEnded, 10000) == WAIT_OBJECT_0;
+            });
+        CloseHandle(jobEnded);
+        EXPECT_EQ(1, alongsideCalls);
+        EXPECT_EQ(GetCurrentThreadId(), alongsideThread.load());
+        EXPECT_EQ(count > 0, sawAWorkerJob);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(1, calls[i].load()) << "index " << i;
+    }
+}
+
 }  // namespace

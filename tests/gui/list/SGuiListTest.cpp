@@ -89,7 +89,7 @@ class GuiList : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(window.Create("list", 0, nullptr, nullptr, 4, false));
+        ASSERT_TRUE(window.Create("list", 0, nullptr, nullptr, 4, false)) << "CreateWindowEx: error " << GetLastError();
         ASSERT_TRUE(window.m_gpu.CreateOffscreen(240, 200));
         SGuiCell* cell = window.m_root.Split(GUI_CELL_COLS, -1, false, 0, -1);
         cell->m_kind = GUI_CELL_CTRL;
