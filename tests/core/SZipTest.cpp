@@ -899,14 +899,16 @@ TEST(SZipUnzipAll, ReadsAFileStreamAndAppendsAfterEarlierElements)
     entries.DeleteAll();
 }
 
+// Archives that UnzipAll refuses as a whole.
+const char* const REFUSED_ARCHIVES[] = {
+    "empty.zip",          "truncated.zip",           "encrypted.zip",          "bad-crc.zip",
+    "header-mismatch.zip", "local-extra-overrun.zip", "unsupported-method.zip", "hostile-dotdot.zip",
+    "hostile-folder.zip",
+};
+
 TEST(SZipUnzipAll, AnyFailureLeavesTheCallersArrayAsItWas)
 {
-    const char* fixtures[] = {
-        "empty.zip",          "truncated.zip",           "encrypted.zip",          "bad-crc.zip",
-        "header-mismatch.zip", "local-extra-overrun.zip", "unsupported-method.zip", "hostile-dotdot.zip",
-        "hostile-folder.zip",
-    };
-    for (const char* fixture : fixtures) {
+    for (const char* fixture : REFUSED_ARCHIVES) {
         SCOPED_TRACE(fixture);
         SMem archive;
         ASSERT_TRUE(archive.LoadFile(ZipFixture(fixture).c_str()));
@@ -959,12 +961,7 @@ TEST(SZipListFiles, EntriesReadInPlaceGiveWhatUnzipAllUnpacks)
 // caller's list as it was, or has an entry whose data do not read.
 TEST(SZipListFiles, ArchivesUnzipAllRefusesFailToListOrToRead)
 {
-    const char* fixtures[] = {
-        "empty.zip",          "truncated.zip",           "encrypted.zip",          "bad-crc.zip",
-        "header-mismatch.zip", "local-extra-overrun.zip", "unsupported-method.zip", "hostile-dotdot.zip",
-        "hostile-folder.zip",
-    };
-    for (const char* fixture : fixtures) {
+    for (const char* fixture : REFUSED_ARCHIVES) {
         SCOPED_TRACE(fixture);
         SMem archive;
         ASSERT_TRUE(archive.LoadFile(ZipFixture(fixture).c_str()));
