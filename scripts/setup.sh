@@ -10,7 +10,11 @@ export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
   g++-mingw-w64-x86-64 cmake ninja-build g++ python3 dpkg-dev
   libz-mingw-w64-dev zlib1g-dev libstb-dev googletest rapidjson-dev
-  wine wine64 xvfb xauth libgl1-mesa-dri
+  # wine64-preloader reserves the addresses Wine needs before anything else
+  # maps there: without it about one start in 2,000 failed at once with no
+  # output ("failed to map the shared user data: c0000018", seen with
+  # WINEDEBUG=err+all), a test failed on its first try.
+  wine wine64 wine64-preloader xvfb xauth libgl1-mesa-dri
   fonts-liberation fonts-dejavu-core fonts-wine
   x11-apps imagemagick zip unzip libarchive-tools curl openssl ca-certificates
   nasm
