@@ -16,6 +16,8 @@ DESKTOPS=$(( JOBS / 2 > 4 ? 4 : (JOBS / 2 < 2 ? 2 : JOBS / 2) ))
 bash "$ROOT/scripts/setup.sh"
 mkdir -p "$BUILD"
 
+# A section's heading, with the seconds the run has taken so far.
+heading() { echo "== $1 (at ${SECONDS} s)"; }
 # A ctest log without its per-test progress lines.
 show_log() { grep -Ev '^ *([0-9]+/[0-9]+ Test +#|Start +[0-9]+:)' "$1" || true; }
 # Every test's whole output goes into the JUnit file, which the count reads.
@@ -32,20 +34,20 @@ rm -f "$BUILD/host-junit.xml"
 host_pass > "$BUILD/host.log" 2>&1 &
 host_pid=$!
 
-echo "== Windows build (mingw-w64)"
+heading "Windows build (mingw-w64)"
 win_status=0
 cmake -S "$ROOT" -B "$BUILD/win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" >/dev/null
 cmake --build "$BUILD/win" -j "$JOBS" || win_status=$?
 
 host_status=0
 wait "$host_pid" || host_status=$?
-echo "== host build (portable code, sanitizers) and its tests"
+heading "host build (portable code, sanitizers) and its tests"
 show_log "$BUILD/host.log" | grep -Ev '^\[[0-9]+/[0-9]+\] ' || true
 
 sound_status=0
 rm -f "$BUILD"/win/ctest*-junit.xml
 if [ $win_status -eq 0 ]; then
-  echo "== Windows tests under Wine"
+  heading "Windows tests under Wine"
   # Tests labelled sound-device need a sound device: they run in a second
   # pass with Wine's null sound output (KANDREL_AUDIO=null); the first pass
   # runs the rest, where Wine has no sound device.
@@ -68,13 +70,13 @@ if [ $win_status -eq 0 ]; then
   show_log "$BUILD/win/ctest-sound.log"
   for pass in ctest ctest-sound; do
     if [ -s "$BUILD/win/$pass-rerun.log" ] && ! grep -q '100% tests passed' "$BUILD/win/$pass.log"; then
-      echo "== failed Windows tests run once more ($pass), with Wine's error output"
+      heading "failed Windows tests run once more ($pass), with Wine's error output"
       cat "$BUILD/win/$pass-rerun.log" || true
     fi
   done
 fi
 
-echo "== summary"
+heading "summary"
 echo "host:    $(grep -E 'tests passed' "$BUILD/host.log" || echo 'no summary')"
 echo "Windows: $(grep -E 'tests passed' "$BUILD/win/ctest.log" 2>/dev/null || echo 'no summary')"
 echo "Windows, sound device: $(grep -E 'tests passed' "$BUILD/win/ctest-sound.log" 2>/dev/null || echo 'no summary')"
