@@ -659,19 +659,35 @@ int SZipReadEntry(ZIP_HANDLE* handle, int index, SStream* destination)
     return ReadDataThrough(data, destination, state.workBuffer);
 }
 
+namespace {
+
+// Prepares entry index (SZipPrepareEntry) as a file to unpack: false when it
+// fails a check (*code says which) or is a folder; else its cleaned name.
+bool PrepareFileEntry(ZIP_HANDLE* handle, int index, const char* name, int* code, SString* fileName)
+{
+    ZIP_ITEM item;
+    SString folderPart;
+    SString target;
+    *code = SZipPrepareEntry(handle, index, name, &item, &folderPart, &target);
+    if (*code != ZIP_OK || item.isFolder || SIsPathSeparator(target[target.GetLength() - 1]))
+        return false;
+    *fileName = target.Mid(1, -1);
+    return true;
+}
+
+}  // namespace
+
 int SZipExtractToMem(ZIP_HANDLE* handle, int index, const char* name, SArray<SMem*>* entries)
 {
     if (CheckHandle(handle) == ZIP_OK && !entries)
         return ZIP_ERR_ARGUMENT;
-    ZIP_ITEM item;
-    SString folderPart;
-    SString target;
-    int code = SZipPrepareEntry(handle, index, name, &item, &folderPart, &target);
-    if (code != ZIP_OK || item.isFolder || SIsPathSeparator(target[target.GetLength() - 1]))
+    int code;
+    SString fileName;
+    if (!PrepareFileEntry(handle, index, name, &code, &fileName))
         return code;
 
     SMem* entry = new SMem();
-    entry->m_name = target.Mid(1, -1);
+    entry->m_name = fileName;
     entries->Add(entry);
     code = SZipReadEntry(handle, index, entry);
     entry->Seek(0);
@@ -708,14 +724,9 @@ bool SZipListFiles(const void* bytes, int64_t size, std::vector<ZIP_FILE>* files
     int count = item.index;
     for (int index = 0; code == ZIP_OK && index < count; ++index) {
         code = SZipGetItem(handle, index, &item);
-        SString folderPart;
-        SString target;
-        if (code == ZIP_OK)
-            code = SZipPrepareEntry(handle, index, item.name, &item, &folderPart, &target);
-        if (code != ZIP_OK || item.isFolder || SIsPathSeparator(target[target.GetLength() - 1]))
-            continue;
         ZIP_FILE file;
-        file.name = target.Mid(1, -1);
+        if (code != ZIP_OK || !PrepareFileEntry(handle, index, item.name, &code, &file.name))
+            continue;
         code = SZipLocateData(handle, index, &file.data);
         listed.push_back(file);
     }

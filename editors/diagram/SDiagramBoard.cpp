@@ -10,6 +10,7 @@
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
 #include "core/SJsonParse.h"
+#include "editors/SIdentifiers.h"
 #include "editors/diagram/SDiagramOwner.h"
 #include "editors/diagram/SDiagramUndo.h"
 
@@ -207,26 +208,15 @@ bool SDiagramBoard::Load(SJsonObj* json, const DIAGRAM_LOAD_OFFSET* offset)
 
 bool SDiagramBoard::NumberBoxes(int storedNext)
 {
-    int64_t next = storedNext > 1 ? storedNext : 1;
-    for (int i = 0; i < m_boxes.GetCount(); i++)
-    {
-        if (m_boxes[i]->m_id != 0)
-            next = std::max(next, int64_t(m_boxes[i]->m_id) + 1);
-    }
-    std::unordered_set<int> held;
-    SArray<SDiagramBox*> numbered;
-    for (int i = 0; i < m_boxes.GetCount(); i++)
-    {
-        const int id = m_boxes[i]->m_id;
-        if (id == 0 || !held.insert(id).second)
-            numbered.Add(m_boxes[i]);
-    }
-    if (next + numbered.GetCount() > INT32_MAX)
+    SArray<int*> fields;
+    for (SDiagramBox* box : m_boxes)
+        fields.Add(&box->m_id);
+    int next = storedNext;
+    const int renumbered = SNumberIdentifiers(fields, true, &next);
+    if (renumbered < 0)
         return false;
-    for (int i = 0; i < numbered.GetCount(); i++)
-        numbered[i]->m_id = static_cast<int>(next++);
-    m_nextId = static_cast<int>(next);
-    if (!numbered.IsEmpty())
+    m_nextId = next;
+    if (renumbered > 0)
         m_modified = true;
     return true;
 }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/SJsonArray.h"
 #include "core/SJsonObj.h"
+#include "editors/SIdentifiers.h"
 #include "editors/graph/SGraphBox.h"
 #include "editors/graph/SGraphPlug.h"
 #include "editors/graph/SGraphSection.h"
@@ -313,30 +313,10 @@ bool SGraphBoard::NumberIdentifiers(bool renumberRepeats)
         for (SGraphPlug* plug : box->plugs)
             fields.Add(&plug->id);
     }
-    // The counter goes past every identifier in use: the next box or plug
-    // made must not take one that a link already names.
-    int64_t next = std::max<int64_t>(1, nextId);
-    for (const int* id : fields)
-    {
-        if (*id != 0)
-            next = std::max<int64_t>(next, static_cast<int64_t>(*id) + 1);
-    }
-    std::unordered_set<int> held;
-    SArray<int*> numbered;
-    for (int* id : fields)
-    {
-        if (*id != 0 && held.insert(*id).second)
-            continue;
-        if (*id != 0 && !renumberRepeats)
-            return false;
-        numbered.Add(id);
-    }
-    if (next + numbered.GetCount() > INT_MAX)
+    const int renumbered = SNumberIdentifiers(fields, renumberRepeats, &nextId);
+    if (renumbered < 0)
         return false;
-    for (int* id : numbered)
-        *id = static_cast<int>(next++);
-    nextId = static_cast<int>(next);
-    if (!numbered.IsEmpty())
+    if (renumbered > 0)
         modified = true;
     return true;
 }
